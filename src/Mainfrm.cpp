@@ -1,0 +1,136 @@
+#include "Mainfrm.h"
+
+#include "app/ConnectionDialog.h"
+#include "app/DateTimePicker.h"
+#include "app/Skin.h"
+#include "app/StartupChecks.h"
+#include "app/WindowRunHost.h"
+#include "data/MsgBox.h"
+#include "datetime/FormatSettings.h"
+#include "generate/GenerationRun.h"
+#include "ui_Mainfrm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QScreen>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+// Offered by the connect dialog at every connect.
+const QString kBuiltInConnectionString = QStringLiteral(
+    "Provider=SQLOLEDB;Password=lkjhgfdsazxcv;Persist Security Info=True;User ID=sa;"
+    "Initial Catalog=zysys;Data Source=.");
+
+// The connection's initial value; every connect replaces it before anything is opened.
+const QString kStoredConnectionString = QStringLiteral(
+    "Provider=SQLOLEDB.1;Password=lkjhgfdsazxcv;Persist Security Info=True;User ID=sa;"
+    "Initial Catalog=DaVev;Data Source=.");
+
+// Clears the window's run state on every way out of a run, exceptions included.
+class RunStateGuard {
+public:
+    explicit RunStateGuard(TfrmMain &window) : m_window(window) {}
+    ~RunStateGuard()
+    {
+        m_window.btnCreate()->setEnabled(true);
+        m_window.edtAuditHint()->clear();
+    }
+
+private:
+    TfrmMain &m_window;
+};
+
+}
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui(std::make_unique<Ui::TfrmMain>())
+{
+    if (!frmMain)
+        frmMain = this;
+    ui->setupUi(this);
+    setFixedSize(483, 230);
+
+    InstallCjkFontSubstitutes();
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setStyleSheet(BlueSkinStyleSheet());
+
+    m_acDavev.SetConnectionString(kStoredConnectionString);
+
+    connect(ui->btnClose, &QPushButton::clicked, this, &TfrmMain::btnCloseClick);
+    connect(ui->btnConnect, &QPushButton::clicked, this, &TfrmMain::btnConnectClick);
+    connect(ui->btnCreate, &QPushButton::clicked, this, &TfrmMain::btnCreateClick);
+    setFocusProxy(ui->dtDate);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+TDateTimePicker *TfrmMain::dtDate() const { return ui->dtDate; }
+QPushButton *TfrmMain::btnCreate() const { return ui->btnCreate; }
+QLineEdit *TfrmMain::edtAuditHint() const { return ui->edtAuditHint; }
+
+void TfrmMain::ShowCentred()
+{
+    if (QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    activateWindow();
+    ui->dtDate->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TfrmMain::btnCloseClick()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The window stays on screen until shutdown destroys it; closing only ends the message loop.
+    event->ignore();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange) {
+        ReloadRegionalSettings();
+        ui->dtDate->UpdateDisplayFormat();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TfrmMain::btnConnectClick()
+{
+    if (m_acDavev.Connected())
+        m_acDavev.SetConnected(false);
+    const QString connectionString = PromptConnectionString(this, kBuiltInConnectionString);
+    m_acDavev.SetConnectionString(connectionString);
+    ui->btnCreate->setEnabled(true);
+    try {
+        m_acDavev.SetConnected(true);
+    } catch (const std::exception &) {
+        // The cause is deliberately not shown: the operator gets the one fixed message.
+        MsgBox(QStringLiteral("连接数据库失败!"), 0);
+    }
+}
+
+void TfrmMain::btnCreateClick()
+{
+    ui->btnCreate->setEnabled(false);
+    RunStateGuard restore(*this);
+    TWindowRunHost host(*ui->dtDate, *ui->edtAuditHint);
+    RunGeneration(m_acDavev, host);
+}

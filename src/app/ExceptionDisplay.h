@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <exception>
+
+// The text that the default exception display shows for a message: a full stop is appended
+// when the last character lies above the full stop itself (letters, digits, CJK characters),
+// so "abc" reads "abc." while "abc.", "abc!" and "abc)" stay as they are.
+QString ExceptionDisplayText(const QString &message);
+
+// Shows an exception that left an event handler: nothing for EAbort, else an error box with the
+// application title as caption. The program goes on afterwards.
+void ShowException(const std::exception &error);
+
+// The box for an exception that escaped start-up, before the message loop ran.
+QString StartupFailureText(const std::exception &error, const QString &moduleName);
+void ShowStartupFailure(const std::exception &error, const QString &moduleName);

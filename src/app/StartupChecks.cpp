@@ -1,0 +1,23 @@
+#include "app/StartupChecks.h"
+
+#include "data/Exception.h"
+
+#include <QFont>
+#include <QSqlDatabase>
+
+void RequireDatabaseDrivers()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))
+        || !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        throw EOleException(QStringLiteral("Error creating object.  Please verify that the Qt SQL drivers "
+                                           "for SQLite and ODBC have been properly installed"),
+                            0x80004005u);
+    }
+}
+
+void InstallCjkFontSubstitutes()
+{
+    const QStringList substitutes = {QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
+                                     QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), substitutes);
+}

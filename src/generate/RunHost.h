@@ -1,0 +1,17 @@
+#pragma once
+#include "datetime/DateTime.h"
+
+#include <QString>
+
+// What a generation run needs of whoever drives it: the window, the headless command or a test.
+class IRunHost {
+public:
+    virtual ~IRunHost() = default;
+    // The business date, read anew at each use as the picker holds it.
+    virtual TDateTime BusinessDate() const = 0;
+    // One of the run's own messages (a refused check, completion), shown as MsgBox(text, 0).
+    virtual void ShowMessage(const QString &text) = 0;
+    virtual void SetStatusText(const QString &text) = 0;
+    // Called before each outlet is written; hosts that show progress override it.
+    virtual void OutletStarted(int /*index*/, int /*count*/) {}
+};

@@ -1,0 +1,165 @@
+#include "Mainfrm.h"
+#include "app/DateTimePicker.h"
+#include "generate/BusinessDate.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ControlCase {
+    const char *name;
+    const char *parent;
+    QRect geometry;
+    const char *text;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<TfrmMain>();
+        window->ShowCentred();
+        QApplication::setActiveWindow(window.get());
+        QApplication::processEvents();
+    }
+    QWidget *Child(const char *name) const { return window->findChild<QWidget *>(QString::fromLatin1(name)); }
+
+    std::unique_ptr<TfrmMain> window;
+};
+
+TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndTitleBar)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("生成历史营业销售单(云仓库)"));
+    EXPECT_EQ(window->size(), QSize(483, 230));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the border is fixed";
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    EXPECT_EQ(window->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(window->font().pixelSize(), 12);
+}
+
+TEST_F(MainWindowTest, WindowIsCentredWhenFirstShown)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(window->frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+TEST_F(MainWindowTest, ControlsHaveTheirParentsPlacesAndTexts)
+{
+    const ControlCase cases[] = {
+        {"Panel3", "TfrmMain", QRect(1, 1, 481, 47), nullptr},
+        {"btnConnect", "Panel3", QRect(341, 11, 89, 25), "连接数据库"},
+        {"Panel1", "TfrmMain", QRect(1, 48, 480, 136), nullptr},
+        {"Label13", "Panel1", QRect(131, 18, 62, 12), "营业日期:"},
+        {"dtDate", "Panel1", QRect(199, 13, 122, 20), nullptr},
+        {"btnCreate", "Panel1", QRect(341, 11, 89, 25), "生成库存数据"},
+        {"edtAuditHint", "Panel1", QRect(25, 65, 427, 21), ""},
+        {"Panel2", "TfrmMain", QRect(1, 184, 480, 46), nullptr},
+        {"btnClose", "Panel2", QRect(341, 11, 89, 25), "关闭"},
+    };
+    for (const ControlCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *w = Child(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(w->geometry(), c.geometry);
+        if (!c.text)
+            continue;
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+    }
+    for (const char *panel : {"Panel1", "Panel2", "Panel3"}) {
+        auto *frame = qobject_cast<QFrame *>(Child(panel));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->frameShape(), QFrame::Box) << panel;
+        EXPECT_EQ(frame->frameShadow(), QFrame::Sunken) << panel << ": lowered outside, raised inside";
+    }
+    EXPECT_TRUE(qobject_cast<QLabel *>(Child("Label13"))->alignment() & Qt::AlignRight);
+}
+
+TEST_F(MainWindowTest, InitialStates)
+{
+    EXPECT_FALSE(window->btnCreate()->isEnabled());
+    EXPECT_TRUE(Child("btnConnect")->isEnabled());
+    EXPECT_TRUE(Child("btnClose")->isEnabled());
+    EXPECT_TRUE(window->edtAuditHint()->text().isEmpty());
+    EXPECT_FALSE(window->edtAuditHint()->isReadOnly());
+    EXPECT_EQ(window->dtDate()->date(), QDate(2018, 12, 3));
+    EXPECT_EQ(window->dtDate()->DateTime(), 43437.54063049768);
+    EXPECT_FALSE(window->acDavev().Connected());
+    EXPECT_EQ(window->acDavev().ConnectionString(),
+              QStringLiteral("Provider=SQLOLEDB.1;Password=lkjhgfdsazxcv;Persist Security Info=True;"
+                             "User ID=sa;Initial Catalog=DaVev;Data Source=."));
+    EXPECT_EQ(QApplication::focusWidget(), window->dtDate());
+}
+
+TEST_F(MainWindowTest, PickingADayKeepsTheStoredTimeOfDay)
+{
+    window->dtDate()->setDate(QDate(2024, 1, 15));
+    EXPECT_EQ(window->dtDate()->DateTime(), PickDay(InitialBusinessDate(), 2024, 1, 15));
+    EXPECT_EQ(DateTimeToUnixTime(window->dtDate()->DateTime()), 1705294710u);
+}
+
+QStringList TabSequence(int steps)
+{
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        names << (focus ? focus->objectName() : QStringLiteral("<none>"));
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+        QApplication::processEvents();
+    }
+    return names;
+}
+
+TEST_F(MainWindowTest, TabWalksThePanelsInOrder)
+{
+    // The date picker's inner line edit holds the focus for the picker; name it after the picker.
+    auto name = [](QStringList names) {
+        for (QString &n : names)
+            if (n == QLatin1String("qt_spinbox_lineedit"))
+                n = QStringLiteral("dtDate");
+        return names;
+    };
+    EXPECT_EQ(name(TabSequence(5)),
+              (QStringList{"dtDate", "edtAuditHint", "btnClose", "btnConnect", "dtDate"}));
+
+    window->btnCreate()->setEnabled(true);
+    window->dtDate()->setFocus();
+    EXPECT_EQ(name(TabSequence(6)),
+              (QStringList{"dtDate", "btnCreate", "edtAuditHint", "btnClose", "btnConnect", "dtDate"}));
+}
+
+TEST_F(MainWindowTest, CloseEndsTheLoopAndLeavesTheWindowUntilShutdown)
+{
+    bool quitSeen = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { quitSeen = true; });
+    QTimer::singleShot(0, window.get(), [this] { window->btnCloseClick(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(quitSeen);
+    EXPECT_TRUE(window->isVisible());
+
+    // A close request from outside (window manager, taskbar) takes the same way.
+    QTimer::singleShot(0, window.get(), [this] { window->close(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+}

@@ -1,0 +1,16 @@
+// Every test program runs inside a Qt application object, as the product does.
+#include <gtest/gtest.h>
+#ifdef SALESDOCS_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
