@@ -1,0 +1,22 @@
+#pragma once
+#include "generate/RunHost.h"
+
+// The headless command's side of a run: completion on standard output, a refusing check on
+// standard error, progress on standard error while it is a terminal.
+class TConsoleRunHost : public IRunHost {
+public:
+    explicit TConsoleRunHost(TDateTime businessDate);
+    ~TConsoleRunHost() override;
+
+    TDateTime BusinessDate() const override { return m_businessDate; }
+    void ShowMessage(const QString &text) override;
+    void SetStatusText(const QString &text) override;
+    void OutletStarted(int index, int count) override;
+
+private:
+    void EndProgressLine();
+
+    TDateTime m_businessDate;
+    bool m_progress;
+    bool m_progressShown = false;
+};

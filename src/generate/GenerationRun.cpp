@@ -1,0 +1,125 @@
+#include "generate/GenerationRun.h"
+
+#include "data/ADOConnection.h"
+#include "data/ADOQuery.h"
+#include "data/Field.h"
+#include "data/SafeOpen.h"
+#include "data/Transaction.h"
+#include "datetime/Clock.h"
+#include "generate/AggregationQuery.h"
+#include "generate/BusinessDate.h"
+#include "generate/DocumentRows.h"
+#include "uSafeObj.h"
+
+#include <optional>
+
+namespace {
+
+const QString kParameterQuery = QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'");
+const QString kBusinessDataQuery = QStringLiteral("Select top 1 * From His_Master Where MT_Date=");
+const QString kExistingDocumentQuery = QStringLiteral(
+    " Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
+    " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=");
+const QString kSiteQuery = QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo");
+const QString kDetailTableQuery = QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi");
+const QString kOutletQuery = QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0");
+
+const QString kNoModeSetting = QStringLiteral("没有设置仓库接口模式，不能生成营业销售单！");
+const QString kNotCloudWarehouse = QStringLiteral("仓库接口模式不是云仓库，不能生成营业销售单！");
+const QString kNoBusinessData = QStringLiteral("没有此日期的营业数据，不能生成营业销售单！");
+const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
+const QString kNoLinkedOutlet = QStringLiteral("出品点没有关联云端仓库，不能生成营业销售单！");
+const QString kGenerating = QStringLiteral("生成营业销售单(新版云仓库)......");
+const QString kDone = QStringLiteral("数据生成完成！");
+
+void Reopen(TADOQuery &query, const QString &sql)
+{
+    query.Close();
+    query.SetSQLText(sql);
+    query.Open();
+}
+
+}
+
+RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
+{
+    SafeQueryRef checkHandle = NewSafeQuery(&connection);
+    TADOQuery &check = *checkHandle->GetQuery();
+
+    // The checks and the writes form one transaction that holds the database's write lock from
+    // before the first check: a second run for the same date waits, then finds this run's
+    // documents. Nothing is held while a message box waits for the operator.
+    if (!connection.Connected())
+        connection.SetConnected(true);
+    std::optional<TTransaction> transaction;
+    transaction.emplace(connection, TTransaction::Mode::Immediate);
+    transaction->LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    auto refuse = [&](const QString &message) {
+        transaction.reset();
+        host.ShowMessage(message);
+        return RunOutcome::Refused;
+    };
+
+    Reopen(check, kParameterQuery);
+    if (check.Eof())
+        return refuse(kNoModeSetting);
+    if (check.FieldByName(QStringLiteral("SP_Value")).AsInteger() != 1)
+        return refuse(kNotCloudWarehouse);
+
+    Reopen(check, kBusinessDataQuery + SqlDateText(host.BusinessDate()));
+    if (check.Eof())
+        return refuse(kNoBusinessData);
+
+    Reopen(check, kExistingDocumentQuery + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    if (!check.Eof())
+        return refuse(kDocumentsExist);
+
+    const uint32_t createdTime = DateTimeToUnixTime(Now());
+
+    SafeQueryRef detailHandle = NewSafeQuery(&connection);
+    SafeQueryRef outletHandle = NewSafeQuery(&connection);
+    SafeQueryRef documentHandle = NewSafeQuery(&connection);
+    TADOQuery &detail = *detailHandle->GetQuery();
+    TADOQuery &outlets = *outletHandle->GetQuery();
+    TADOQuery &document = *documentHandle->GetQuery();
+
+    QString siteId;
+    Reopen(document, kSiteQuery);
+    if (document.RecordCount() > 0)
+        siteId = document.FieldByName(QStringLiteral("SI_CS_ID")).AsString();
+
+    detail.SetSQLText(kDetailTableQuery);
+    detail.Open();
+
+    outlets.Close();
+    outlets.SetSQLText(kOutletQuery);
+    if (!SafeOpen(outlets)) {
+        transaction.reset();
+        return RunOutcome::NotOpened;
+    }
+    const int outletCount = outlets.RecordCount();
+    if (outletCount == 0)
+        return refuse(kNoLinkedOutlet);
+
+    host.SetStatusText(kGenerating);
+    for (int index = 0; !outlets.Eof(); ++index) {
+        host.OutletStarted(index, outletCount);
+        const QString outletNo = TrimControlAndBlank(outlets.FieldByName(QStringLiteral("PFS_No")).AsString());
+        const QString warehouseId =
+            TrimControlAndBlank(outlets.FieldByName(QStringLiteral("PFS_CangKuID")).AsString());
+
+        const int32_t documentId =
+            WriteMasterRow(document, {siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())});
+
+        Reopen(document, OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
+        const DetailContext context{siteId, documentId, createdTime};
+        for (; !document.Eof(); document.Next())
+            WriteDetailRow(detail, document, context);
+        outlets.Next();
+    }
+
+    transaction->Commit();
+    transaction.reset();
+    host.ShowMessage(kDone);
+    return RunOutcome::Written;
+}
