@@ -179,8 +179,9 @@ TEST_F(LogWriterTest, DirectoryBearingTheFilesNameDropsLinesUntilItIsGone)
     TLogThread &writer = StartIn(Dir());
     writer.Queue().Add("lost 1");
     writer.Queue().Add("lost 2");
+    // Taken only once both lines are through: the queue has a single consumer.
+    writer.Queue().Add("");
     ASSERT_TRUE(WaitUntil([&] { return writer.Queue().Count() == 0; }, 2s));
-    std::this_thread::sleep_for(150ms);
     EXPECT_FALSE(writer.Finished());
     EXPECT_TRUE(QDir(fileName).isEmpty());
 
