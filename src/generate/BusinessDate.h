@@ -1,0 +1,28 @@
+#pragma once
+// The business date that the picker holds and its two encodings: the Unix time stamp of
+// the stored documents and the SQL date text of the queries.
+#include "datetime/DateTime.h"
+
+#include <QString>
+#include <cstdint>
+
+// Seconds since 1970-01-01 00:00 UTC of a local value, local time taken as UTC+8 whatever
+// the machine's zone; the low 32 bits of the rounded count, so dates before 1970 and from
+// 2106-02-08 on wrap. Throws EConvertError only for a value that is not finite or whose count
+// leaves the 64-bit range. Needs the floating-point mode of EnsureFloatingPointMode.
+uint32_t DateTimeToUnixTime(TDateTime value);
+
+// The value formatted with the short date pattern in force, as one SQL string literal.
+QString SqlDateText(TDateTime value);
+
+// 2018-12-03 12:58:30.475: the day the picker opens on and the time of day that every
+// business date carries.
+TDateTime InitialBusinessDate();
+
+// The value after the operator picks a day: that day, with the time of day `current` holds.
+// Throws EConvertError for an invalid day or a current value that is not finite.
+TDateTime PickDay(TDateTime current, int year, int month, int day);
+
+// Round-to-nearest-even in extended precision, the mode the stamps are computed in. Called
+// at start-up and at the start of every thread.
+void EnsureFloatingPointMode();
