@@ -1,0 +1,82 @@
+#include "data/ADOConnection.h"
+
+#include "data/ConnectionString.h"
+#include "data/Exception.h"
+#include "data/OdbcProvider.h"
+#include "data/ProviderTarget.h"
+#include "data/SqliteProvider.h"
+
+namespace {
+
+std::unique_ptr<IProvider> OpenProvider(const QString &connectionString)
+{
+    const ProviderTarget target = ResolveProvider(TConnectionString::Parse(connectionString));
+    switch (target.kind) {
+    case ProviderTarget::Kind::Sqlite:
+        return std::make_unique<TSqliteProvider>(target);
+    case ProviderTarget::Kind::SqlServer:
+        return std::make_unique<TOdbcProvider>(target);
+    }
+    throw EOleException(QStringLiteral("Unknown provider"), ResultCode::Fail);
+}
+
+} // namespace
+
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::TADOConnection(const QString &connectionString) : m_connectionString(connectionString) {}
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+bool TADOConnection::Connected() const
+{
+    return m_provider != nullptr;
+}
+
+void TADOConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+void TADOConnection::Open()
+{
+    if (m_provider)
+        return;
+    m_provider = OpenProvider(m_connectionString);
+    ++m_generation;
+}
+
+void TADOConnection::Close()
+{
+    if (!m_provider)
+        return;
+    // Closing the backend connection ends an open transaction with a rollback.
+    m_provider.reset();
+    m_inTransaction = false;
+    ++m_generation;
+}
+
+const QString &TADOConnection::ConnectionString() const
+{
+    return m_connectionString;
+}
+
+void TADOConnection::SetConnectionString(const QString &connectionString)
+{
+    if (m_provider)
+        throw EDatabaseError(QStringLiteral("Cannot change the connection string of an open connection"));
+    m_connectionString = connectionString;
+}
+
+IProvider &TADOConnection::Provider()
+{
+    if (!m_provider)
+        throw EDatabaseError(QStringLiteral("The connection is closed"));
+    return *m_provider;
+}

@@ -1,0 +1,254 @@
+#include "data/ADOQuery.h"
+
+#include "data/ADOConnection.h"
+#include "data/BaseTable.h"
+#include "data/Exception.h"
+
+namespace {
+
+QStringList SplitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines << text.mid(start, i - start);
+            i += (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n')) ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    // A final line break ends the last line; it does not begin an empty one.
+    if (start < size)
+        lines << text.mid(start);
+    return lines;
+}
+
+bool IsBlankStatement(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TADOQuery::TADOQuery(TADOConnection *connection) : m_connection(connection) {}
+
+TADOQuery::~TADOQuery() = default;
+
+TADOConnection *TADOQuery::Connection() const
+{
+    return m_connection;
+}
+
+void TADOQuery::SetConnection(TADOConnection *connection)
+{
+    Close();
+    m_connection = connection;
+}
+
+void TADOQuery::SetSQLText(const QString &sql)
+{
+    Close();
+    m_lines = SplitLines(sql);
+}
+
+QString TADOQuery::SQLText() const
+{
+    QString text;
+    for (const QString &line : m_lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
+void TADOQuery::Open()
+{
+    if (m_active)
+        return;
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("The query has no connection"));
+    if (IsBlankStatement(m_lines))
+        throw EDatabaseError(QStringLiteral("The query has no SQL statement to run"));
+    m_connection->Open();
+    ResultSet result = m_connection->Provider().Execute(SQLText());
+    if (!result.returnsRows)
+        throw EDatabaseError(QStringLiteral("CommandText does not return a result set"));
+    m_result = std::move(result);
+    for (int i = 0; i < m_result.columns.size(); ++i) {
+        const QString key = m_result.columns.at(i).toLower();
+        if (!m_columnIndex.contains(key))
+            m_columnIndex.insert(key, i);
+    }
+    m_current = 0;
+    m_active = true;
+}
+
+void TADOQuery::Close()
+{
+    m_active = false;
+    m_result = ResultSet();
+    m_columnIndex.clear();
+    m_current = 0;
+    m_target.reset();
+    m_pending.reset();
+}
+
+int TADOQuery::ExecSQL()
+{
+    if (!m_connection)
+        throw EDatabaseError(QStringLiteral("The query has no connection"));
+    if (IsBlankStatement(m_lines))
+        throw EDatabaseError(QStringLiteral("The query has no SQL statement to run"));
+    m_connection->Open();
+    return m_connection->Provider().Execute(SQLText()).rowsAffected;
+}
+
+bool TADOQuery::Active() const
+{
+    return m_active;
+}
+
+void TADOQuery::CheckActive() const
+{
+    if (!m_active)
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+bool TADOQuery::Eof() const
+{
+    if (!m_active)
+        return true;
+    if (m_pending)
+        return false;
+    return m_current >= static_cast<int>(m_result.rows.size());
+}
+
+int TADOQuery::RecordCount() const
+{
+    CheckActive();
+    return static_cast<int>(m_result.rows.size());
+}
+
+void TADOQuery::Next()
+{
+    CheckActive();
+    if (m_pending) {
+        Post();
+        return;
+    }
+    if (m_current < static_cast<int>(m_result.rows.size()))
+        ++m_current;
+}
+
+int TADOQuery::FieldCount() const
+{
+    return static_cast<int>(m_result.columns.size());
+}
+
+QString TADOQuery::FieldName(int index) const
+{
+    return m_result.columns.value(index);
+}
+
+TField TADOQuery::FieldByName(const QString &name)
+{
+    const auto found = m_columnIndex.constFind(name.toLower());
+    if (found == m_columnIndex.constEnd())
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return TField(this, found.value());
+}
+
+const TADOQuery::InsertTarget &TADOQuery::Target()
+{
+    if (m_target)
+        return *m_target;
+    const QString tableName = SingleBaseTable(SQLText());
+    if (tableName.isEmpty())
+        throw EDatabaseError(QStringLiteral("Cannot insert rows: the statement does not read a single table"));
+    InsertTarget target;
+    target.table = m_connection->Provider().DescribeTable(tableName);
+    for (const QString &column : m_result.columns) {
+        const ColumnInfo *info = target.table->Find(column);
+        target.kinds << (info ? info->kind : ColumnKind::Other);
+    }
+    if (!target.table->identityColumn.isEmpty())
+        target.identityIndex = m_columnIndex.value(target.table->identityColumn.toLower(), -1);
+    m_target = std::move(target);
+    return *m_target;
+}
+
+void TADOQuery::Insert()
+{
+    CheckActive();
+    if (m_pending) {
+        if (m_pending->assigned.contains(true))
+            Post();
+        else
+            m_pending.reset();
+    }
+    Target();
+    PendingRow row;
+    row.values.resize(m_result.columns.size());
+    row.assigned.fill(false, m_result.columns.size());
+    m_pending = std::move(row);
+}
+
+void TADOQuery::Post()
+{
+    CheckActive();
+    if (!m_pending)
+        throw EDatabaseError(QStringLiteral("Dataset not in insert mode"));
+    const InsertTarget &target = Target();
+    QStringList columns;
+    QVector<QVariant> values;
+    for (int i = 0; i < m_result.columns.size(); ++i) {
+        if (m_pending->assigned.at(i)) {
+            columns << m_result.columns.at(i);
+            values << m_pending->values.at(i);
+        }
+    }
+    if (!m_connection->Connected())
+        throw EDatabaseError(QStringLiteral("Cannot post the row: the connection is closed"));
+    const QVariant key = m_connection->Provider().InsertRow(*target.table, columns, values);
+    QVector<QVariant> stored = std::move(m_pending->values);
+    if (target.identityIndex >= 0 && !key.isNull())
+        stored[target.identityIndex] = key;
+    m_pending.reset();
+    m_result.rows.push_back(std::move(stored));
+    m_current = static_cast<int>(m_result.rows.size()) - 1;
+}
+
+void TADOQuery::Cancel()
+{
+    m_pending.reset();
+}
+
+bool TADOQuery::Inserting() const
+{
+    return m_pending.has_value();
+}
+
+QVariant TADOQuery::ValueAt(int index) const
+{
+    if (m_pending)
+        return m_pending->values.value(index);
+    if (!m_active || m_current >= static_cast<int>(m_result.rows.size()))
+        return QVariant();
+    return m_result.rows[m_current].value(index);
+}
+
+void TADOQuery::AssignAt(int index, const QVariant &value)
+{
+    if (!m_pending)
+        throw EDatabaseError(QStringLiteral("Cannot assign field '%1': the dataset is not inserting a row").arg(FieldName(index)));
+    const InsertTarget &target = Target();
+    m_pending->values[index] = ConvertForColumn(value, target.kinds.at(index));
+    m_pending->assigned[index] = true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// A query on a connection. Open runs its statement and keeps the whole result in memory. On the
+// result of a query that reads one table ("select top 0 * from T") rows can be inserted: Insert,
+// assignments through FieldByName, Post. Post writes only the columns assigned, with bound
+// values, and leaves the stored row current with the key the database generated.
+#include "data/Field.h"
+#include "data/Provider.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TADOConnection;
+
+class TADOQuery {
+public:
+    explicit TADOQuery(TADOConnection *connection = nullptr);
+    ~TADOQuery();
+    TADOQuery(const TADOQuery &) = delete;
+    TADOQuery &operator=(const TADOQuery &) = delete;
+
+    TADOConnection *Connection() const;
+    // Closes the query first.
+    void SetConnection(TADOConnection *connection);
+
+    // Closes the query and replaces the statement.
+    void SetSQLText(const QString &sql);
+    // The statement's lines, each followed by CR LF.
+    QString SQLText() const;
+
+    // Opens a closed connection first. Throws EDatabaseError for a missing connection, an empty
+    // statement or one that gives no result set; EOleException when the statement fails.
+    // Nothing when already open.
+    void Open();
+    void Close();
+    // Runs a statement that gives no result set; returns the number of rows it changed, or -1.
+    int ExecSQL();
+
+    bool Active() const;
+    // True when there is no current row: an empty result, or after moving past the last row.
+    bool Eof() const;
+    int RecordCount() const;
+    // A row being inserted is posted first, as the data sets of the platform do.
+    void Next();
+
+    int FieldCount() const;
+    QString FieldName(int index) const;
+    // Case-insensitive. Throws EDatabaseError "Field 'X' not found".
+    TField FieldByName(const QString &name);
+
+    // A new empty row becomes current. A row already being inserted is posted first when
+    // something was assigned to it, else dropped.
+    void Insert();
+    void Post();
+    // Drops the row being inserted.
+    void Cancel();
+    bool Inserting() const;
+
+private:
+    friend class TField;
+
+    struct InsertTarget {
+        std::shared_ptr<const TableInfo> table;
+        QVector<ColumnKind> kinds; // per result column
+        int identityIndex = -1;    // result column that receives the generated key
+    };
+    struct PendingRow {
+        QVector<QVariant> values;
+        QVector<bool> assigned;
+    };
+
+    QVariant ValueAt(int index) const;
+    void AssignAt(int index, const QVariant &value);
+    void CheckActive() const;
+    const InsertTarget &Target();
+
+    TADOConnection *m_connection;
+    QStringList m_lines;
+    bool m_active = false;
+    ResultSet m_result;
+    QHash<QString, int> m_columnIndex; // lower-case name -> first column of that name
+    int m_current = 0;
+    std::optional<InsertTarget> m_target;
+    std::optional<PendingRow> m_pending;
+};

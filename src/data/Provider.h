@@ -1,0 +1,60 @@
+#pragma once
+// What the connection and its queries need from a backend. One provider object stands for one
+// open backend connection; every query of a TADOConnection runs on it, so statements inside a
+// transaction belong to that transaction. Every failure is raised as EOleException with the
+// result code of the backend's error.
+#include "data/ValueConversion.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+enum class TransactionMode { Deferred, Immediate };
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    ColumnKind kind = ColumnKind::Other;
+};
+
+struct TableInfo {
+    QString name;
+    std::vector<ColumnInfo> columns;
+    QString identityColumn; // the column whose value the database generates; empty when none
+
+    // Case-insensitive; nullptr when the table has no such column.
+    const ColumnInfo *Find(const QString &columnName) const;
+};
+
+// The whole result of one statement, fetched into memory.
+struct ResultSet {
+    bool returnsRows = false; // false for a statement that gives no result set (INSERT, DDL)
+    QStringList columns;
+    std::vector<QVector<QVariant>> rows;
+    int rowsAffected = -1;
+};
+
+class IProvider {
+public:
+    virtual ~IProvider() = default;
+
+    // Runs one statement written in SQL Server's dialect and fetches all its rows.
+    virtual ResultSet Execute(const QString &sql) = 0;
+
+    virtual std::shared_ptr<const TableInfo> DescribeTable(const QString &table) = 0;
+
+    // Inserts one row giving only the named columns, with bound values. Returns the key the
+    // database generated for the table's identity column, or NULL when the table has none.
+    virtual QVariant InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) = 0;
+
+    virtual void BeginTransaction(TransactionMode mode) = 0;
+    virtual void CommitTransaction() = 0;
+    virtual void RollbackTransaction() = 0;
+    // Takes an exclusive named lock owned by the current transaction, where the backend needs one
+    // to serialise writers; a no-op where the transaction already holds the write lock.
+    virtual void LockResource(const QString &name) = 0;
+};

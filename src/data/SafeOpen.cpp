@@ -1,0 +1,49 @@
+#include "data/SafeOpen.h"
+
+#include "data/ADOConnection.h"
+#include "data/ADOQuery.h"
+#include "data/Exception.h"
+#include "data/MsgBox.h"
+
+#include <QSaveFile>
+
+namespace {
+
+const char SqlErrorFileName[] = "SQLError.log";
+
+void WriteSqlErrorFile(const QString &sqlText)
+{
+    // QSaveFile replaces the file only once the whole text is written.
+    QSaveFile file(QString::fromLatin1(SqlErrorFileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray bytes = sqlText.toLocal8Bit();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return;
+    }
+    file.commit();
+}
+
+} // namespace
+
+bool SafeOpen(TADOQuery &query)
+{
+    TADOConnection *connection = query.Connection();
+    if (connection && !connection->Connected())
+        return false;
+    try {
+        query.Open();
+        return true;
+    } catch (const EOleException &error) {
+        if (error.ErrorCode() == ResultCode::Fail) {
+            WriteSqlErrorFile(query.SQLText());
+            if (connection)
+                connection->Close();
+        }
+        return false;
+    } catch (const Exception &error) {
+        MsgBox(error.Message(), 0);
+        return false;
+    }
+}

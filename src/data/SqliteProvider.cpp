@@ -1,0 +1,206 @@
+#include "data/SqliteProvider.h"
+
+#include "data/ProviderErrors.h"
+#include "data/SqlIdentifiers.h"
+#include "data/ResultFetch.h"
+#include "data/SqliteDialect.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+namespace {
+
+constexpr char SqliteErrorCode[] = "1";     // SQLITE_ERROR
+constexpr char SqliteCantOpenCode[] = "14"; // SQLITE_CANTOPEN
+
+QString ExistingFileUri(const QString &file)
+{
+    // mode=rw: an existing file opens for writing, a missing one is never created.
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
+           + QStringLiteral("?mode=rw");
+}
+
+} // namespace
+
+TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
+    : m_connection(QStringLiteral("QSQLITE")), m_db(m_connection.Database())
+{
+    const QFileInfo file(target.sqliteFile);
+    if (!file.exists() || file.isDir()) {
+        throw EOleException(QStringLiteral("Cannot open the database file '%1': it does not exist").arg(target.sqliteFile),
+                            ResultCode::Fail, QString::fromLatin1(SqliteCantOpenCode));
+    }
+    m_db.setDatabaseName(ExistingFileUri(file.absoluteFilePath()));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
+    if (!m_db.open())
+        throw SqliteError(m_db.lastError());
+    // A file that is no database opens without complaint; the first read of its schema tells.
+    RefreshSchemaIfChanged();
+}
+
+TSqliteProvider::~TSqliteProvider() = default;
+
+void TSqliteProvider::RefreshSchemaIfChanged()
+{
+    QSqlQuery version(m_db);
+    version.setForwardOnly(true);
+    if (!version.exec(QStringLiteral("PRAGMA schema_version")) || !version.next())
+        throw SqliteError(version.lastError());
+    const qint64 current = version.value(0).toLongLong();
+    version.finish();
+    if (current == m_schemaVersion)
+        return;
+
+    m_tables.clear();
+    m_insertStatements.clear();
+    QSet<QString> dateColumns;
+    QSqlQuery columns(m_db);
+    columns.setForwardOnly(true);
+    const QString sql = QStringLiteral(
+        "SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+        "WHERE m.type IN ('table', 'view')");
+    if (!columns.exec(sql))
+        throw SqliteError(columns.lastError());
+    while (columns.next()) {
+        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
+            dateColumns.insert(columns.value(0).toString().toLower());
+    }
+    if (columns.lastError().isValid())
+        throw SqliteError(columns.lastError());
+    m_dateColumns = std::move(dateColumns);
+    m_schemaVersion = current;
+}
+
+void TSqliteProvider::RunPlain(const QString &sql)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql))
+        throw SqliteError(query.lastError());
+}
+
+ResultSet TSqliteProvider::Execute(const QString &sql)
+{
+    RefreshSchemaIfChanged();
+    const QString translated = TranslateToSqlite(sql, m_dateColumns);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(translated))
+        throw SqliteError(query.lastError());
+    ResultSet result;
+    if (!ReadAllRows(query, result))
+        throw SqliteError(query.lastError());
+    return result;
+}
+
+std::shared_ptr<const TableInfo> TSqliteProvider::DescribeTable(const QString &table)
+{
+    RefreshSchemaIfChanged();
+    const QString key = table.toLower();
+    if (const auto found = m_tables.constFind(key); found != m_tables.constEnd())
+        return found.value();
+
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+    query.addBindValue(table);
+    if (!query.exec())
+        throw SqliteError(query.lastError());
+    auto info = std::make_shared<TableInfo>();
+    info->name = table;
+    int keyColumns = 0;
+    QString keyColumn;
+    QString keyType;
+    while (query.next()) {
+        ColumnInfo column;
+        column.name = query.value(0).toString();
+        column.declaredType = query.value(1).toString();
+        column.kind = ClassifyDeclaredType(column.declaredType);
+        if (query.value(2).toInt() > 0) {
+            ++keyColumns;
+            keyColumn = column.name;
+            keyType = column.declaredType;
+        }
+        info->columns.push_back(std::move(column));
+    }
+    if (query.lastError().isValid())
+        throw SqliteError(query.lastError());
+    if (info->columns.empty())
+        throw EOleException(QStringLiteral("no such table: %1").arg(table), ResultCode::UnknownTable,
+                            QString::fromLatin1(SqliteErrorCode));
+    // Only a sole key column declared exactly INTEGER stands for the rowid, which SQLite generates.
+    if (keyColumns == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        info->identityColumn = keyColumn;
+    m_tables.insert(key, info);
+    return info;
+}
+
+QSqlQuery &TSqliteProvider::InsertStatement(const TableInfo &table, const QStringList &columns)
+{
+    const QString key = ColumnSetKey(table.name, columns);
+    auto found = m_insertStatements.find(key);
+    if (found != m_insertStatements.end())
+        return *found->second;
+
+    QString sql = QStringLiteral("INSERT INTO ") + QuoteIdentifierDouble(table.name);
+    if (columns.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList quoted;
+        QStringList markers;
+        for (const QString &column : columns) {
+            quoted << QuoteIdentifierDouble(column);
+            markers << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+               + markers.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    auto statement = std::make_unique<QSqlQuery>(m_db);
+    statement->setForwardOnly(true);
+    if (!statement->prepare(sql))
+        throw SqliteError(statement->lastError());
+    return *m_insertStatements.emplace(key, std::move(statement)).first->second;
+}
+
+QVariant TSqliteProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
+{
+    QSqlQuery &statement = InsertStatement(table, columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        QVariant value = values.at(i);
+        const ColumnInfo *column = table.Find(columns.at(i));
+        // SQLite keeps whatever text it is given; date columns must hold the stored form that the
+        // rewritten comparisons expect.
+        if (column && column->kind == ColumnKind::DateTime && value.metaType().id() == QMetaType::QString)
+            value = ParseSqlServerDateText(value.toString());
+        statement.bindValue(i, value);
+    }
+    if (!statement.exec()) {
+        const QSqlError error = statement.lastError();
+        statement.finish();
+        throw SqliteError(error);
+    }
+    const QVariant key = table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
+    statement.finish();
+    return key;
+}
+
+void TSqliteProvider::BeginTransaction(TransactionMode mode)
+{
+    RunPlain(mode == TransactionMode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
+}
+
+void TSqliteProvider::CommitTransaction()
+{
+    RunPlain(QStringLiteral("COMMIT"));
+}
+
+void TSqliteProvider::RollbackTransaction()
+{
+    RunPlain(QStringLiteral("ROLLBACK"));
+}
+
+void TSqliteProvider::LockResource(const QString &)
+{
+    // BEGIN IMMEDIATE already holds the database's write lock.
+}

@@ -1,0 +1,49 @@
+#include "data/Transaction.h"
+
+#include "data/ADOConnection.h"
+#include "data/Exception.h"
+
+TTransaction::TTransaction(TADOConnection &connection, Mode mode) : m_connection(connection), m_generation(0)
+{
+    if (connection.InTransaction())
+        throw EDatabaseError(QStringLiteral("The connection already has a transaction"));
+    connection.Open();
+    connection.Provider().BeginTransaction(mode);
+    m_generation = connection.Generation();
+    connection.m_inTransaction = true;
+    m_active = true;
+}
+
+TTransaction::~TTransaction() noexcept
+{
+    if (!m_active || m_connection.Generation() != m_generation)
+        return;
+    m_connection.m_inTransaction = false;
+    try {
+        m_connection.Provider().RollbackTransaction();
+    } catch (...) {
+        // A rollback that fails leaves nothing to undo: the backend has ended the transaction.
+    }
+}
+
+IProvider &TTransaction::ActiveProvider()
+{
+    if (!m_active)
+        throw EDatabaseError(QStringLiteral("The transaction has already ended"));
+    if (m_connection.Generation() != m_generation)
+        throw EDatabaseError(QStringLiteral("The connection of the transaction was closed; its changes were rolled back"));
+    return m_connection.Provider();
+}
+
+void TTransaction::Commit()
+{
+    IProvider &provider = ActiveProvider();
+    provider.CommitTransaction();
+    m_active = false;
+    m_connection.m_inTransaction = false;
+}
+
+void TTransaction::LockResource(const QString &name)
+{
+    ActiveProvider().LockResource(name);
+}

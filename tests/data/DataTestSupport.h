@@ -1,0 +1,44 @@
+#pragma once
+// Shared pieces of the data-layer tests: a fresh venue file with a connection on it, and a way
+// to run an action and get the result code it failed with.
+#include "data/ADOConnection.h"
+#include "data/ADOQuery.h"
+#include "data/Exception.h"
+#include "support/VenueDb.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+class VenueTest : public ::testing::Test {
+protected:
+    // 200 ms busy time-out: long enough for normal work, short for the locking tests.
+    VenueTest() : connection(venue.ConnectionString(200)) {}
+
+    std::unique_ptr<TADOQuery> OpenQuery(const QString &sql)
+    {
+        auto query = std::make_unique<TADOQuery>(&connection);
+        query->SetSQLText(sql);
+        query->Open();
+        return query;
+    }
+
+    TVenueDb venue;
+    TADOConnection connection;
+};
+
+// The result code of the EOleException that action raises; 0 when it raises none. Other
+// exceptions fail the test.
+inline uint32_t ResultCodeOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EOleException &error) {
+        EXPECT_FALSE(error.Message().isEmpty());
+        EXPECT_FALSE(error.NativeCode().isEmpty());
+        return error.ErrorCode();
+    } catch (const Exception &error) {
+        ADD_FAILURE() << "not a provider error: " << error.what();
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+#include "DataTestSupport.h"
+
+#include "data/Transaction.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+void InsertFood(TADOConnection &connection, const QString &number)
+{
+    TADOQuery query(&connection);
+    query.SetSQLText(QStringLiteral("select top 0 * from Food"));
+    query.Open();
+    query.Insert();
+    query.FieldByName(QStringLiteral("FD_No")).SetAsString(number);
+    query.Post();
+}
+
+} // namespace
+
+TEST_F(VenueTest, CommittedRowsStayAndUncommittedOnesAreRolledBack)
+{
+    {
+        TTransaction transaction(connection, TTransaction::Mode::Immediate);
+        InsertFood(connection, QStringLiteral("kept"));
+        transaction.Commit();
+        EXPECT_THROW(transaction.Commit(), EDatabaseError);
+    }
+    {
+        TTransaction transaction(connection, TTransaction::Mode::Deferred);
+        InsertFood(connection, QStringLiteral("dropped"));
+        TADOQuery update(&connection);
+        update.SetSQLText(QStringLiteral("update Food set FD_Name='changed'"));
+        update.ExecSQL();
+    }
+    EXPECT_EQ(venue.Scalar(QStringLiteral("select group_concat(FD_No || ':' || ifnull(FD_Name, '-')) from Food")).toString(),
+              QStringLiteral("kept:-"));
+}
+
+TEST_F(VenueTest, ImmediateTransactionWaitsForAnotherWriterThenFails)
+{
+    connection.Open();
+    venue.Exec(QStringLiteral("BEGIN IMMEDIATE"));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(ResultCodeOf([&] { TTransaction transaction(connection, TTransaction::Mode::Immediate); }), ResultCode::Fail);
+    EXPECT_GE(timer.elapsed(), 150);
+    EXPECT_FALSE(connection.InTransaction());
+    venue.Exec(QStringLiteral("COMMIT"));
+
+    TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    transaction.LockResource(QStringLiteral("sales documents"));
+    // Another connection can no longer write.
+    TADOConnection other(venue.ConnectionString(50));
+    EXPECT_EQ(ResultCodeOf([&] { InsertFood(other, QStringLiteral("x")); }), ResultCode::Fail);
+}
+
+TEST_F(VenueTest, OneTransactionAtATimeAndClosingEndsIt)
+{
+    TTransaction transaction(connection, TTransaction::Mode::Deferred);
+    EXPECT_THROW(TTransaction(connection, TTransaction::Mode::Deferred), EDatabaseError);
+    InsertFood(connection, QStringLiteral("lost"));
+    connection.Close();
+    EXPECT_THROW(transaction.Commit(), EDatabaseError);
+    EXPECT_EQ(venue.Scalar(QStringLiteral("select count(*) from Food")).toInt(), 0);
+}
