@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QSqlDatabase>
+#include <QStringList>
 
 void RequireDatabaseDrivers()
 {

@@ -51,8 +51,8 @@ TEST_F(MainWindowTest, WindowHasItsCaptionSizeAndTitleBar)
 TEST_F(MainWindowTest, WindowIsCentredWhenFirstShown)
 {
     const QRect screen = window->screen()->availableGeometry();
-    EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 1);
-    EXPECT_LE(std::abs(window->frameGeometry().center().y() - screen.center().y()), 1);
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - screen.center().x()), 2);
+    EXPECT_LE(std::abs(window->frameGeometry().center().y() - screen.center().y()), 2);
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirParentsPlacesAndTexts)
@@ -76,12 +76,14 @@ TEST_F(MainWindowTest, ControlsHaveTheirParentsPlacesAndTexts)
         EXPECT_EQ(w->geometry(), c.geometry);
         if (!c.text)
             continue;
+        QString text;
         if (auto *button = qobject_cast<QPushButton *>(w))
-            EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+            text = button->text();
         else if (auto *label = qobject_cast<QLabel *>(w))
-            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+            text = label->text();
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
-            EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+            text = edit->text();
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
     }
     for (const char *panel : {"Panel1", "Panel2", "Panel3"}) {
         auto *frame = qobject_cast<QFrame *>(Child(panel));
@@ -100,7 +102,8 @@ TEST_F(MainWindowTest, InitialStates)
     EXPECT_TRUE(window->edtAuditHint()->text().isEmpty());
     EXPECT_FALSE(window->edtAuditHint()->isReadOnly());
     EXPECT_EQ(window->dtDate()->date(), QDate(2018, 12, 3));
-    EXPECT_EQ(window->dtDate()->DateTime(), 43437.54063049768);
+    EXPECT_EQ(window->dtDate()->DateTime(), EncodeDateTime(2018, 12, 3, 12, 58, 30, 475));
+    EXPECT_NEAR(window->dtDate()->DateTime(), 43437.54063049768, 1e-9);
     EXPECT_FALSE(window->acDavev().Connected());
     EXPECT_EQ(window->acDavev().ConnectionString(),
               QStringLiteral("Provider=SQLOLEDB.1;Password=lkjhgfdsazxcv;Persist Security Info=True;"

@@ -1,0 +1,93 @@
+#include "generate/GenerationFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+struct CommandResult {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+CommandResult RunCommand(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-cli"), arguments);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void FillSmallVenue(VenueFile &v)
+{
+    v.Exec("INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')");
+    v.Exec("INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (3, '店')");
+    v.Exec("INSERT INTO PrintFoodSet (PFS_No, PFS_CangKuID) VALUES ('01', 5)");
+    v.Exec("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode) VALUES ('1', '啤酒', 0, 9)");
+    v.Exec("INSERT INTO His_Master (MT_ID, MT_Date) VALUES ('M1', '2024-01-15 00:00:00.000')");
+    v.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES ('M1', '1', '01', 2, 'N')");
+}
+
+TEST(CommandTest, WritesOnceThenRefusesTheSameDate)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const QStringList args{QStringLiteral("--db"), venue.path, QStringLiteral("--date"), QStringLiteral("2024-01-15")};
+
+    const CommandResult first = RunCommand(args);
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("数据生成完成！\n"));
+    EXPECT_EQ(venue.Rows("SELECT CKYYXS_Date FROM CKY_YingYeXiaoShou"), QStringList{"1705294710"});
+
+    const CommandResult second = RunCommand(args);
+    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_TRUE(second.out.isEmpty());
+    EXPECT_EQ(second.err, QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n"));
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
+}
+
+TEST(CommandTest, ConnectionStringFormAndARefusingCheck)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const CommandResult result = RunCommand({QStringLiteral("--connection"), venue.ConnectionString(),
+                                             QStringLiteral("--date"), QStringLiteral("2024-01-16")});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err, QStringLiteral("没有此日期的营业数据，不能生成营业销售单！\n"));
+}
+
+TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    venue.Exec("DELETE FROM Sys_SysInfo");  // the detail rows cannot take an empty site id
+
+    struct Case {
+        QStringList args;
+        QString errContains;
+    } cases[] = {
+        {{"--db", venue.path, "--date", "2024-01-15"}, "'' is not a valid integer value"},
+        {{"--db", venue.dir.filePath("missing.db"), "--date", "2024-01-15"}, "(0x80004005)"},
+        {{"--db", venue.path, "--date", "2024-02-30"}, "--date"},
+        {{"--db", venue.path}, "--date is required"},
+        {{"--date", "2024-01-15"}, "--connection or --db"},
+        {{"--frobnicate"}, "unknown argument"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandResult result = RunCommand(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
+    }
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+}
+
+TEST(CommandTest, HelpPrintsTheUsage)
+{
+    const CommandResult result = RunCommand({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("--date YYYY-MM-DD")));
+}
+
+}

@@ -1,0 +1,273 @@
+#include "GenerationFixture.h"
+
+#include "data/Exception.h"
+#include "datetime/Clock.h"
+#include "generate/AggregationQuery.h"
+
+#include <thread>
+
+namespace {
+
+const TDateTime kDay = PickDay(InitialBusinessDate(), 2024, 1, 15);
+const QString kDayStamp = QStringLiteral("1705294710");  // 2024-01-15 04:58:30 UTC
+
+const QString kNoModeSetting = QStringLiteral("没有设置仓库接口模式，不能生成营业销售单！");
+const QString kNotCloudWarehouse = QStringLiteral("仓库接口模式不是云仓库，不能生成营业销售单！");
+const QString kNoBusinessData = QStringLiteral("没有此日期的营业数据，不能生成营业销售单！");
+const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
+const QString kNoLinkedOutlet = QStringLiteral("出品点没有关联云端仓库，不能生成营业销售单！");
+const QString kDone = QStringLiteral("数据生成完成！");
+
+// A small venue with every kind of line, worked out by hand below.
+void FillVenue(VenueFile &v)
+{
+    v.Exec("INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')");
+    v.Exec("INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (12, '测试店')");
+    v.Exec("INSERT INTO PrintFoodSet (PFS_No, PFS_CangKuID) VALUES "
+           "('A01', 7), ('B''02', 8), ('C03', 0), (' D04 ', 9)");
+    v.Exec("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode) VALUES "
+           "('1001', '啤酒', 0, 501), ('1002', '红酒', 0, 502), ('1003', '果盘', 0, 0), "
+           "('1004', '洋酒', 1, 504), ('1005', '可乐', 0, 505), ('1006', '威士忌', 0, 506), "
+           "('1007', '白酒', 0, 507)");
+    v.Exec("INSERT INTO His_Master (MT_ID, MT_Date) VALUES "
+           "('M1', '2024-01-15 00:00:00.000'), ('M2', '2024-01-14 00:00:00.000'), "
+           "('M3', '2024-01-15 00:00:00.000')");
+    v.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag, F_IfPackChild, "
+           "F_AutoFreed, F_FreeType) VALUES "
+           // 1001 at A01: one line of every kind
+           "('M1', '1001', 'A01', 2, 'N', 0, 0, 0),"
+           "('M1', '1001', 'A01', 1, 'N', 1, 0, 0),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 1, 0),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 0, 0),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 0, 1),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 0, 2),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 0, 3),"
+           "('M1', '1001', 'A01', 1, 'F', 0, 0, 4),"  // a gift of no known kind: total only
+           "('M3', '1001', 'A01', 1, 'E', 0, 0, 0),"
+           "('M3', '1001', 'A01', 1, 'S', 0, 0, 0),"
+           "('M3', '1001', 'A01', 5, 'P', 0, 0, 0),"  // left out everywhere
+           "('M3', '1001', 'A01', 1, 'X', 0, 0, 0),"  // an unknown flag: total only
+           "('M2', '1001', 'A01', 100, 'N', 0, 0, 0),"  // another day
+           // halves round to even
+           "('M1', '1002', 'A01', 2.5, 'N', 0, 0, 0),"
+           "('M1', '1002', 'A01', 3.5, 'E', 0, 0, 0),"
+           // items that are not linked
+           "('M1', '1003', 'A01', 4, 'N', 0, 0, 0),"
+           "('M1', '1004', 'A01', 4, 'N', 0, 0, 0),"
+           // lines summing to 0: without and with stored liquor
+           "('M1', '1005', 'A01', 2, 'N', 0, 0, 0),"
+           "('M1', '1005', 'A01', -2, 'N', 0, 0, 0),"
+           "('M1', '1006', 'A01', 1, 'N', 0, 0, 0),"
+           "('M1', '1006', 'A01', -1, 'N', 0, 0, 0),"
+           // other outlets
+           "('M1', '1001', 'B''02', 7, 'N', 0, 0, 0),"
+           "('M1', '1002', 'C03', 9, 'N', 0, 0, 0)");
+    v.Exec("INSERT INTO StoredWine (FD_No, SW_Quantity, SW_StorePrintSetNo, SW_StoreDate, SW_OpenedFlag, "
+           "SW_TurnedStore, SW_CanceledFlag, SW_Resumed, SW_ResumeDate) VALUES "
+           "('1001', 4, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 0, NULL),"    // held
+           "('1001', 10, 'A01', '2024-01-10 00:00:00.000', 1, 0, 0, 0, NULL),"   // opened
+           "('1001', 20, 'A01', '2024-01-10 00:00:00.000', 0, 1, 0, 0, NULL),"   // turned store
+           "('1001', 40, 'A01', '2024-01-10 00:00:00.000', 0, 0, 1, 0, NULL),"   // cancelled
+           "('1001', 1, 'A01', '2024-01-15 00:00:00.000', 0, 0, 0, 0, NULL),"    // stored that day: held
+           "('1001', 80, 'A01', '2024-01-16 00:00:00.000', 0, 0, 0, 0, NULL),"   // stored later
+           "('1001', 2, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 1, '2024-01-16 00:00:00.000'),"  // out later: held
+           "('1001', 160, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 1, '2024-01-15 00:00:00.000')," // out that day
+           "('1001', 320, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 1, '2024-01-14 00:00:00.000')," // out before
+           "('1006', 3, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 0, NULL),"
+           "('1007', 6, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 0, NULL),"
+           "('1003', 5, 'A01', '2024-01-10 00:00:00.000', 0, 0, 0, 0, NULL),"    // not linked
+           "('1007', 1, 'B''02', '2024-01-10 00:00:00.000', 0, 0, 0, 0, NULL)");
+}
+
+const char *const kDetailColumns =
+    "SELECT m.CK_ID, d.CS_ID, d.CKHP_ID, d.CKYYXSMX_FoodNo, d.CKYYXSMX_FoodName, d.CKYYXSMX_XiaoShou, "
+    "d.CKYYXSMX_TaoCanPei, d.CKYYXSMX_GongSiSong, d.CKYYXSMX_JingLiSong, d.CKYYXSMX_HuiYuanKaSong, "
+    "d.CKYYXSMX_HuiYuanChongZhiSong, d.CKYYXSMX_JiFenDuiHuan, d.CKYYXSMX_CunJiuDuiHuan, "
+    "d.CKYYXSMX_ChuKuHeJi, d.CKYYXSMX_CunJiuShu "
+    "FROM CKY_YingYeXiaoShouMingXi d JOIN CKY_YingYeXiaoShou m ON m.CKYYXS_ID = d.CKYYXS_ID "
+    "ORDER BY m.CK_ID, d.CKYYXSMX_FoodNo";
+
+TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
+{
+    FillVenue(venue);
+    RecordingRunHost host(kDay);
+    const uint32_t before = DateTimeToUnixTime(Now());
+    EXPECT_EQ(Run(host), RunOutcome::Written);
+    const uint32_t after = DateTimeToUnixTime(Now());
+
+    EXPECT_EQ(host.messages, QStringList{kDone});
+    EXPECT_EQ(host.statusTexts, QStringList{QStringLiteral("生成营业销售单(新版云仓库)......")});
+
+    // One master row per linked outlet, the one with no lines and no stock included.
+    EXPECT_EQ(venue.Rows("SELECT CS_ID, CK_ID, CKYYXS_Date FROM CKY_YingYeXiaoShou ORDER BY CK_ID"),
+              (QStringList{"12|7|" + kDayStamp, "12|8|" + kDayStamp, "12|9|" + kDayStamp}));
+
+    // warehouse|site|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock
+    EXPECT_EQ(venue.Rows(kDetailColumns), (QStringList{
+                                              "7|12|501|1001|啤酒|2|1|1|2|1|1|1|1|12|7",
+                                              "7|12|502|1002|红酒|2|0|0|0|0|0|4|0|6|0",
+                                              "7|12|506|1006|威士忌|0|0|0|0|0|0|0|0|0|3",
+                                              "7|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|6",
+                                              "8|12|501|1001|啤酒|7|0|0|0|0|0|0|0|7|0",
+                                              "8|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|1",
+                                          }));
+
+    // Every detail row points to the key its master row got, and all carry one created time.
+    const QStringList created = venue.Rows("SELECT DISTINCT CKYYXSMX_CreateTime FROM CKY_YingYeXiaoShouMingXi");
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_GE(created[0].toLongLong(), qint64(before));
+    EXPECT_LE(created[0].toLongLong(), qint64(after));
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi d WHERE NOT EXISTS (SELECT 1 FROM CKY_YingYeXiaoShou m "
+                          "WHERE m.CKYYXS_ID = d.CKYYXS_ID)"),
+              0);
+}
+
+TEST_F(GenerationTest, SecondRunForTheSameDateIsRefused)
+{
+    FillVenue(venue);
+    RecordingRunHost first(kDay);
+    ASSERT_EQ(Run(first), RunOutcome::Written);
+    RecordingRunHost second(kDay);
+    EXPECT_EQ(Run(second), RunOutcome::Refused);
+    EXPECT_EQ(second.messages, QStringList{kDocumentsExist});
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 3);
+}
+
+TEST_F(GenerationTest, MasterRowsWithoutDetailRowsDoNotCountAsDocuments)
+{
+    FillVenue(venue);
+    venue.Exec("INSERT INTO CKY_YingYeXiaoShou (CS_ID, CK_ID, CKYYXS_Date) VALUES (12, 7, " + kDayStamp + ")");
+    // A document of the same day under another stamp is not found either.
+    venue.Exec("INSERT INTO CKY_YingYeXiaoShou (CKYYXS_ID, CS_ID, CK_ID, CKYYXS_Date) VALUES (900, 12, 7, 1705276800)");
+    venue.Exec("INSERT INTO CKY_YingYeXiaoShouMingXi (CKYYXS_ID, CS_ID) VALUES (900, 12)");
+    RecordingRunHost host(kDay);
+    EXPECT_EQ(Run(host), RunOutcome::Written);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 5);
+}
+
+struct CheckCase {
+    const char *name;
+    const char *setup;
+    QString message;
+};
+
+class GenerationCheckTest : public GenerationTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(GenerationCheckTest, RefusesWithItsMessageAndWritesNothing)
+{
+    FillVenue(venue);
+    for (const QString &statement : QString::fromUtf8(GetParam().setup).split(QLatin1Char(';')))
+        venue.Exec(statement);
+    RecordingRunHost host(kDay);
+    EXPECT_EQ(Run(host), RunOutcome::Refused);
+    EXPECT_EQ(host.messages, QStringList{GetParam().message});
+    EXPECT_TRUE(host.statusTexts.isEmpty());
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, GenerationCheckTest,
+    ::testing::Values(
+        CheckCase{"NoModeRow", "DELETE FROM ZY_SysPara", kNoModeSetting},
+        CheckCase{"ModeZero", "UPDATE ZY_SysPara SET SP_Value = '0'", kNotCloudWarehouse},
+        CheckCase{"ModeTwo", "UPDATE ZY_SysPara SET SP_Value = '2'", kNotCloudWarehouse},
+        CheckCase{"ModeNull", "UPDATE ZY_SysPara SET SP_Value = NULL", kNotCloudWarehouse},
+        CheckCase{"FirstModeRowCounts",
+                  "UPDATE ZY_SysPara SET SP_Value = '0'; "
+                  "INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')",
+                  kNotCloudWarehouse},
+        CheckCase{"NoBillsThatDay", "UPDATE His_Master SET MT_Date = '2024-01-14 00:00:00.000'", kNoBusinessData},
+        CheckCase{"NoLinkedOutlet", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", kNoLinkedOutlet}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char *name;
+    const char *setup;
+};
+
+class GenerationFailureTest : public GenerationTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(GenerationFailureTest, FailurePartWayLeavesNothingOfTheRun)
+{
+    FillVenue(venue);
+    venue.Exec(QString::fromUtf8(GetParam().setup));
+    RecordingRunHost host(kDay);
+    EXPECT_THROW(Run(host), Exception);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi"), 0);
+
+    // Mended, the same date runs through: nothing of the failed run is in the way.
+    venue.Exec("DROP TRIGGER IF EXISTS refuse_detail");
+    venue.Exec("DELETE FROM Sys_SysInfo");
+    venue.Exec("INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (12, '测试店')");
+    RecordingRunHost again(kDay);
+    EXPECT_EQ(Run(again), RunOutcome::Written);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, GenerationFailureTest,
+    ::testing::Values(
+        FailureCase{"EmptySiteId", "DELETE FROM Sys_SysInfo"},
+        FailureCase{"RefusedDetailRow",
+                    "CREATE TRIGGER refuse_detail BEFORE INSERT ON CKY_YingYeXiaoShouMingXi "
+                    "WHEN NEW.CKYYXSMX_FoodNo = '1007' AND NEW.CS_ID = 12 AND "
+                    "(SELECT CK_ID FROM CKY_YingYeXiaoShou WHERE CKYYXS_ID = NEW.CKYYXS_ID) = 8 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
+{
+    FillVenue(venue);
+    RunOutcome outcomes[2];
+    QStringList messages[2];
+    auto run = [&](int i) {
+        EnsureFloatingPointMode();
+        TADOConnection own;
+        own.SetConnectionString(venue.ConnectionString());
+        RecordingRunHost host(kDay);
+        outcomes[i] = RunGeneration(own, host);
+        messages[i] = host.messages;
+        own.SetConnected(false);
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 3);
+    QStringList all = messages[0] + messages[1];
+    all.sort();
+    QStringList expected{kDone, kDocumentsExist};
+    expected.sort();
+    EXPECT_EQ(all, expected);
+}
+
+TEST(OutletSalesQueryTest, IsTheFixedTextWithTheDateThriceAndTheOutletTwiceQuoted)
+{
+    const QString expected = QStringLiteral(
+        " SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No,ISNULL(XS.FD_Name,CJ.FD_Name) FD_Name,ISNULL(XS.FD_WaveI"
+        "nterFaceCode,CJ.FD_WaveInterFaceCode) FD_WaveInterFaceCode, ISNULL(XS.XS,0)XS,ISNULL(XS.TCP,0)TC"
+        "P,ISNULL(XS.GSS,0)GSS,ISNULL(XS.JLS,0)JLS, ISNULL(XS.HYKS,0)HYKS,ISNULL(XS.HYCZS,0)HYCZS,ISNULL("
+        "XS.JFDH,0)JFDH,ISNULL(XS.CJDH,0)CJDH, ISNULL(XS.ShuLiang,0)ShuLiang, ISNULL(CJ.CunJiuKuCun,0)Cun"
+        "JiuKuCun From ( Select FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode, Sum(Case When (F.F_Flag='N')"
+        " And (F_IfPackChild=0) Then F_Quantity else 0 end) XS, Sum(Case When (F.F_Flag='N') And (F_IfPac"
+        "kChild=1) Then F_Quantity else 0 end) TCP, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=1) Then"
+        " F_Quantity else 0 end) GSS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=0) And (F_FreeType=0 "
+        "OR F_FreeType=1) Then F_Quantity else 0 end) JLS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed="
+        "0) And (F_FreeType=2) Then F_Quantity else 0 end) HYKS, Sum(Case When (F.F_Flag='F') And (F_Auto"
+        "Freed=0) And (F_FreeType=3) Then F_Quantity else 0 end) HYCZS, Sum(Case When (F.F_Flag='E') Then"
+        " F_Quantity else 0 end) JFDH, Sum(Case When (F.F_Flag='S') Then F_Quantity else 0 end) CJDH, Sum"
+        "(F_Quantity) ShuLiang From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_"
+        "ID=MT.MT_ID) And (MT.MT_Date='2018/12/3') And (FD.FD_WaveInterFaceMode=0) And (FD.FD_WaveInterFa"
+        "ceCode>0) And (F.F_OutPrintSetNo='O''1') And (F.F_Flag<>'P') Group By FD.FD_No,FD.FD_Name,FD.FD_"
+        "WaveInterFaceCode HAVING Sum(F_Quantity) <> 0 )XS Full Join ( SELECT FD.FD_No,FD.FD_Name,FD.FD_W"
+        "aveInterFaceCode,SUM(SW_Quantity) CunJiuKuCun FROM StoredWine SW,Food FD Where SW.FD_No=FD.FD_No"
+        " And SW_OpenedFlag=0 And SW_TurnedStore=0 And SW_CanceledFlag=0 And SW_StoreDate<='2018/12/3' An"
+        "d (SW_Resumed=0 OR (SW_Resumed=1 And SW_ResumeDate>'2018/12/3')) And SW_StorePrintSetNo='O''1' A"
+        "nd FD.FD_WaveInterFaceMode=0 And FD.FD_WaveInterFaceCode>0 Group By FD.FD_No,FD.FD_Name,FD.FD_Wa"
+        "veInterFaceCode )CJ ON XS.FD_No=CJ.FD_No");
+    EXPECT_EQ(OutletSalesQuery(QStringLiteral("'2018/12/3'"), QStringLiteral("O'1")), expected);
+}
+
+}
