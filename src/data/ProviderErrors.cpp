@@ -90,6 +90,7 @@ uint32_t SqliteResultCode(int nativeCode, const QString &message)
     case 20: // SQLITE_MISMATCH
     case 18: // SQLITE_TOOBIG
         return ResultCode::Conversion;
+    case 21: // SQLITE_MISUSE: Qt's refusal of several statements in one text
     case 25: // SQLITE_RANGE: a bind index out of range, a fault in the statement
         return ResultCode::Syntax;
     default: // BUSY, LOCKED, NOMEM, READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB, ...
@@ -102,7 +103,8 @@ EOleException SqliteError(const QSqlError &error)
     const QString native = error.nativeErrorCode();
     bool isNumber = false;
     const int code = native.toInt(&isNumber);
-    const QString message = ErrorMessage(error);
+    // For a misuse SQLite's own text is "not an error"; Qt's text says what went wrong.
+    const QString message = isNumber && (code & 0xFF) == 21 ? error.driverText() : ErrorMessage(error);
     if (!isNumber) {
         const uint32_t resultCode = error.type() == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
         return EOleException(message, resultCode, native);

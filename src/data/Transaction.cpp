@@ -22,7 +22,8 @@ TTransaction::~TTransaction() noexcept
     try {
         m_connection.Provider().RollbackTransaction();
     } catch (...) {
-        // A rollback that fails leaves nothing to undo: the backend has ended the transaction.
+        // A destructor cannot report. A backend that refuses the rollback has usually ended the
+        // transaction itself; otherwise closing the connection ends it.
     }
 }
 

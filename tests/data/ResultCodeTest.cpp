@@ -15,6 +15,7 @@ const StatementCase statementCases[] = {
     {"unknown column", "select NoSuchColumn from Food", ResultCode::Syntax},
     {"syntax error", "selec * from Food", ResultCode::Syntax},
     {"date text that is no date", "select * from His_Master where MT_Date='2024/13/45'", ResultCode::Conversion},
+    {"two statements at once", "select * from Food; select * from His_Master", ResultCode::Syntax},
     {"no date at all", "select * from StoredWine where SW_StoreDate<'soon'", ResultCode::Conversion},
 };
 
