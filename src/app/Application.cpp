@@ -9,7 +9,6 @@
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));
-    setApplicationDisplayName(applicationName());
     // The last window is never closed: the main window asks the loop to quit and stays on
     // screen until shutdown destroys it.
     setQuitOnLastWindowClosed(false);

@@ -3,7 +3,9 @@
 #include "generate/BusinessDate.h"
 
 #include <QKeyEvent>
-#include <QLocale>
+#include "datetime/FormatSettings.h"
+
+#include <algorithm>
 
 TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateEdit(parent), m_value(InitialBusinessDate())
 {
@@ -26,11 +28,51 @@ void TDateTimePicker::SetDateTime(TDateTime value)
 
 void TDateTimePicker::UpdateDisplayFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    // A two-digit year makes a business date ambiguous on screen; show the year whole.
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    setDisplayFormat(format);
+    setDisplayFormat(PickerDisplayFormat(*FormatSettings()));
+}
+
+QString PickerDisplayFormat(const TFormatSettings &settings)
+{
+    // The regional short date pattern in Qt's letters. Time elements are left out (the picker
+    // edits a day), and a two-digit year is shown whole, since it makes a business date ambiguous.
+    const QString pattern = QString::fromUtf8(settings.shortDateFormat);
+    QString format;
+    QString literal;
+    auto flushLiteral = [&] {
+        if (!literal.isEmpty())
+            format += QLatin1Char('\'') + literal + QLatin1Char('\'');
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i].toLower();
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+            ++run;
+        if (c == u'y' || c == u'm' || c == u'd') {
+            flushLiteral();
+            if (c == u'y')
+                format += QLatin1String("yyyy");
+            else
+                format += QString(int(std::min<qsizetype>(run, 4)), c == u'm' ? QLatin1Char('M') : QLatin1Char('d'));
+            i += run;
+        } else if (c == u'/') {
+            if (settings.dateSeparator)
+                literal += QLatin1Char(settings.dateSeparator);
+            ++i;
+        } else if (c == u'\'' || c == u'"') {
+            const qsizetype close = pattern.indexOf(pattern[i], i + 1);
+            const qsizetype end = close < 0 ? pattern.size() : close;
+            literal += pattern.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c.isLetter()) {
+            i += run;  // time and era elements have no place in a day picker
+        } else {
+            literal += pattern[i];
+            ++i;
+        }
+    }
+    flushLiteral();
+    return format.trimmed().isEmpty() ? QStringLiteral("yyyy/M/d") : format;
 }
 
 void TDateTimePicker::OnDatePicked(const QDate &date)

@@ -3,6 +3,11 @@
 
 #include <QDateEdit>
 
+struct TFormatSettings;
+
+// Qt's display format for the picker from the regional short date pattern.
+QString PickerDisplayFormat(const TFormatSettings &settings);
+
 // The business-date picker. It shows a day with a drop-down calendar but holds a full date-time
 // value: picking a day replaces the whole days and keeps the time of day it holds, so every
 // business date carries the same stored time of day.

@@ -1,5 +1,6 @@
 #include "Mainfrm.h"
 #include "app/DateTimePicker.h"
+#include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 
 #include <QApplication>
@@ -116,6 +117,22 @@ TEST_F(MainWindowTest, PickingADayKeepsTheStoredTimeOfDay)
     window->dtDate()->setDate(QDate(2024, 1, 15));
     EXPECT_EQ(window->dtDate()->DateTime(), PickDay(InitialBusinessDate(), 2024, 1, 15));
     EXPECT_EQ(DateTimeToUnixTime(window->dtDate()->DateTime()), 1705294710u);
+}
+
+TEST(PickerDisplayFormatTest, FollowsTheRegionalShortDatePattern)
+{
+    struct Case {
+        const char *locale;
+        const char *format;
+    } cases[] = {{"zh_CN", "yyyy'/'M'/'d"}, {"en_US", "M'/'d'/'yyyy"}, {"C", "M'/'d'/'yyyy"}, {"de_DE", "dd'.'MM'.'yyyy"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(PickerDisplayFormat(RegionalSettingsForLocale(QString::fromLatin1(c.locale))),
+                  QString::fromLatin1(c.format))
+            << c.locale;
+    TFormatSettings dashed = RegionalSettingsForLocale(QStringLiteral("zh_CN"));
+    dashed.dateSeparator = '-';
+    dashed.shortDateFormat = "yyyy/m/d' 日'";
+    EXPECT_EQ(PickerDisplayFormat(dashed), QStringLiteral("yyyy'-'M'-'d' 日'"));
 }
 
 QStringList TabSequence(int steps)
