@@ -1,8 +1,8 @@
 // Every test program runs inside a Qt application object, as the product does.
 #include <gtest/gtest.h>
 #ifdef SALESDOCS_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
+#include "app/Application.h"
+using TestApplication = TApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
