@@ -42,6 +42,7 @@ TConnectionDialog::TConnectionDialog(QWidget *parent, const QString &initial)
     : QDialog(parent), m_initial(initial)
 {
     setWindowTitle(QStringLiteral("数据库连接属性"));
+    setAutoFillBackground(true);
     setModal(true);
 
     m_provider = new QComboBox(this);

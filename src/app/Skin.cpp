@@ -7,6 +7,7 @@ QPushButton {
     color: #15428b;
     border: 1px solid #8db2e3;
     border-radius: 3px;
+    padding: 2px 12px;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
         stop:0 #f6faff, stop:0.45 #dbe8f9, stop:0.46 #c4daf6, stop:1 #d7e6f9);
 }
