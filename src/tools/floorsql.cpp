@@ -1,0 +1,189 @@
+// Prints, for a venue file and a business date, the SQL that the database itself needs for the
+// work of one generation run: the run's checks and reads, then per linked outlet the master row
+// and its detail rows as one INSERT ... SELECT over the outlet's aggregation query, all in one
+// transaction. The texts come from the generation code and the SQLite dialect rewrite, so the
+// benchmark's floor runs exactly the statements that the program runs, minus the program.
+//
+//   salesdocs-floorsql --db FILE --date YYYY-MM-DD   (the SQL on standard output, for sqlite3)
+#include "data/SqliteDialect.h"
+#include "data/ValueConversion.h"
+#include "datetime/Clock.h"
+#include "datetime/FormatSettings.h"
+#include "generate/AggregationQuery.h"
+#include "generate/BusinessDate.h"
+#include "generate/DocumentRows.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const char kConnectionName[] = "floorsql";
+
+struct Options {
+    QString database;
+    QDate day;
+};
+
+Options Parse(const QStringList &args)
+{
+    Options o;
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--db"))
+            o.database = args[i + 1];
+        else if (args[i] == QLatin1String("--date"))
+            o.day = QDate::fromString(args[i + 1], Qt::ISODate);
+        else
+            throw std::runtime_error("unknown argument " + args[i].toStdString());
+    }
+    if (args.size() % 2 == 0 || o.database.isEmpty() || !o.day.isValid())
+        throw std::runtime_error("usage: salesdocs-floorsql --db FILE --date YYYY-MM-DD");
+    return o;
+}
+
+void Check(bool ok, const QSqlQuery &query)
+{
+    if (!ok)
+        throw std::runtime_error(query.lastError().text().toStdString());
+}
+
+// The lower-case names of the columns declared as dates, as the SQLite provider gathers them.
+QSet<QString> DateColumns(QSqlDatabase &db)
+{
+    QSet<QString> names;
+    QSqlQuery columns(db);
+    Check(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+                                      "WHERE m.type IN ('table', 'view')")),
+          columns);
+    while (columns.next()) {
+        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
+            names.insert(columns.value(0).toString().toLower());
+    }
+    return names;
+}
+
+// An integer read of a quantity: whole numbers as they are, a fraction to nearest, halves to even.
+QString HalfEvenInteger(const QString &column)
+{
+    return QStringLiteral("CASE WHEN %1-floor(%1)=0.5 THEN CAST(floor(%1) AS INTEGER)+(CAST(floor(%1) AS INTEGER)%2<>0)"
+                          " ELSE CAST(round(%1) AS INTEGER) END")
+        .arg(column);
+}
+
+struct Outlet {
+    QString number;
+    QString warehouseId;
+};
+
+class FloorScript {
+public:
+    FloorScript(QSqlDatabase &db, QSet<QString> dateColumns) : m_db(db), m_dateColumns(std::move(dateColumns)) {}
+
+    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_dateColumns); }
+
+    // A read of the run, printed for the shell to execute and run here for the values it needs.
+    QSqlQuery Read(const QString &sql)
+    {
+        const QString translated = Translate(sql);
+        Emit(translated);
+        QSqlQuery query(m_db);
+        Check(query.exec(translated), query);
+        return query;
+    }
+
+    void Emit(const QString &statement)
+    {
+        const QByteArray text = statement.toUtf8();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        std::fputs(";\n", stdout);
+    }
+
+private:
+    QSqlDatabase &m_db;
+    QSet<QString> m_dateColumns;
+};
+
+void PrintFloor(QSqlDatabase &db, const QDate &day)
+{
+    const TDateTime businessDate = PickDay(InitialBusinessDate(), day.year(), day.month(), day.day());
+    const QString dateText = SqlDateText(businessDate);
+    const QString dateStamp = QString::number(DateTimeToUnixTime(businessDate));
+    const QString createdTime = QString::number(static_cast<int32_t>(DateTimeToUnixTime(Now())));
+    FloorScript script(db, DateColumns(db));
+
+    script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
+    script.Read(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'"));
+    script.Read(QStringLiteral("Select top 1 * From His_Master Where MT_Date=") + dateText);
+    script.Read(QStringLiteral(" Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
+                               " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=")
+                + dateStamp);
+    QSqlQuery site = script.Read(QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"));
+    const QString siteId = site.next() ? VariantToString(site.value(0)) : QString();
+    const QString siteNumber = QString::number(SiteIdAsInteger(siteId));
+    script.Read(QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi"));
+
+    QList<Outlet> outlets;
+    QSqlQuery outletQuery = script.Read(QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0"));
+    while (outletQuery.next()) {
+        outlets.append({TrimControlAndBlank(VariantToString(outletQuery.value(QStringLiteral("PFS_No")))),
+                        TrimControlAndBlank(VariantToString(outletQuery.value(QStringLiteral("PFS_CangKuID"))))});
+    }
+
+    const QStringList quantities = {QStringLiteral("XS"),   QStringLiteral("TCP"),   QStringLiteral("GSS"),
+                                    QStringLiteral("JLS"),  QStringLiteral("HYKS"),  QStringLiteral("HYCZS"),
+                                    QStringLiteral("JFDH"), QStringLiteral("CJDH"),  QStringLiteral("ShuLiang"),
+                                    QStringLiteral("CunJiuKuCun")};
+    QStringList detailValues = {siteNumber, QStringLiteral("(SELECT last_insert_rowid())"),
+                                QStringLiteral("FD_WaveInterFaceCode"), QStringLiteral("IFNULL(FD_No,'')"),
+                                QStringLiteral("IFNULL(FD_Name,'')")};
+    for (const QString &quantity : quantities)
+        detailValues << HalfEvenInteger(quantity);
+    detailValues << createdTime;
+    const QString detailInsert = QStringLiteral(
+        "INSERT INTO CKY_YingYeXiaoShouMingXi (CS_ID,CKYYXS_ID,CKHP_ID,CKYYXSMX_FoodNo,CKYYXSMX_FoodName,"
+        "CKYYXSMX_XiaoShou,CKYYXSMX_TaoCanPei,CKYYXSMX_GongSiSong,CKYYXSMX_JingLiSong,CKYYXSMX_HuiYuanKaSong,"
+        "CKYYXSMX_HuiYuanChongZhiSong,CKYYXSMX_JiFenDuiHuan,CKYYXSMX_CunJiuDuiHuan,CKYYXSMX_ChuKuHeJi,"
+        "CKYYXSMX_CunJiuShu,CKYYXSMX_CreateTime) SELECT ");
+
+    for (const Outlet &outlet : outlets) {
+        // Text values, which the columns' integer affinity converts as the program's assignment does.
+        script.Emit(QStringLiteral("INSERT INTO CKY_YingYeXiaoShou (CS_ID,CK_ID,CKYYXS_Date) VALUES (%1,%2,%3)")
+                        .arg(QuotedSqlText(siteId), QuotedSqlText(outlet.warehouseId), dateStamp));
+        script.Emit(detailInsert + detailValues.join(QLatin1Char(',')) + QStringLiteral(" FROM (")
+                    + script.Translate(OutletSalesQuery(dateText, outlet.number)) + QStringLiteral(")"));
+    }
+    script.Emit(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    EnsureFloatingPointMode();
+    SetFormatSettings(ReadRegionalSettings());
+    QCoreApplication app(argc, argv);
+    try {
+        const Options options = Parse(app.arguments());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
+            db.setDatabaseName(options.database);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                throw std::runtime_error(db.lastError().text().toStdString());
+            PrintFloor(db, options.day);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "salesdocs-floorsql: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
