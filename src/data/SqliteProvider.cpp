@@ -4,6 +4,7 @@
 #include "data/SqlIdentifiers.h"
 #include "data/ResultFetch.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteStrictSum.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -35,6 +36,7 @@ TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
     if (!m_db.open())
         throw SqliteError(m_db.lastError());
+    InstallStrictSum(m_db);
     // A file that is no database opens without complaint; the first read of its schema tells.
     RefreshSchemaIfChanged();
 }

@@ -1,0 +1,10 @@
+#pragma once
+// SQLite's SUM reads a text that is no number as 0, so a quantity column of a venue file that
+// holds such a text would silently count nothing. SQL Server refuses to add it; so does the SUM
+// installed here, with SQLITE_MISMATCH (the conversion code). Otherwise it is SQLite's SUM:
+// NULLs skipped, NULL for no value, an integer while every value is one, "integer overflow".
+#include <QSqlDatabase>
+
+// Installs the strict SUM on an open connection of Qt's SQLite driver. Returns false when the
+// SQLite library behind the driver cannot be reached; the built-in SUM then stays.
+bool InstallStrictSum(const QSqlDatabase &db);

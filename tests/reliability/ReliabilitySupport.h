@@ -1,0 +1,163 @@
+#pragma once
+// Helpers of the fault trials: the headless command and the venue generator as child processes,
+// an independent look at a venue file, and files made immutable for the length of a test.
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace Reliability {
+
+inline const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
+inline const QString kDone = QStringLiteral("数据生成完成！");
+
+struct CommandResult {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString out;
+    QString err;
+    qint64 elapsedMs = 0;
+};
+
+inline QString CliPath() { return QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-cli"); }
+
+// Runs the headless command. `program`/`prefix` let a caller run it through another command,
+// such as setpriv to drop root.
+inline CommandResult RunCli(const QStringList &arguments, const QString &workingDir = QString(),
+                            const QStringList &prefix = {})
+{
+    QProcess process;
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    QElapsedTimer timer;
+    timer.start();
+    if (prefix.isEmpty())
+        process.start(CliPath(), arguments);
+    else
+        process.start(prefix.first(), prefix.mid(1) + QStringList{CliPath()} + arguments);
+    process.waitForFinished(120000);
+    CommandResult result;
+    result.elapsedMs = timer.elapsed();
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+inline QStringList DbArgs(const QString &file, const QString &date = QStringLiteral("2024-01-15"))
+{
+    return {QStringLiteral("--db"), file, QStringLiteral("--date"), date};
+}
+
+// Makes a synthetic venue with the generator; its business day is 2024-01-15.
+inline void MakeVenue(const QString &file, const QStringList &sizes)
+{
+    QProcess process;
+    process.start(QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-venuegen"),
+                  QStringList{QStringLiteral("--out"), file, QStringLiteral("--date"), QStringLiteral("2024-01-15")} + sizes);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+inline QByteArray FileHash(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A connection of the test's own to a venue file, for looking at what a run left behind.
+class VenueLook {
+public:
+    explicit VenueLook(const QString &file) : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            ADD_FAILURE() << db.lastError().text().toStdString();
+    }
+    ~VenueLook()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    VenueLook(const VenueLook &) = delete;
+    VenueLook &operator=(const VenueLook &) = delete;
+
+    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+
+    QStringList Rows(const QString &sql) const
+    {
+        QSqlQuery query(Db());
+        if (!query.exec(sql))
+            ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.record().count(); ++i)
+                values << query.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
+    QString IntegrityCheck() const { return Rows(QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')); }
+
+    // The day's documents without the generated keys and the created time, which differ from
+    // run to run: warehouse, site, item and every quantity, sorted.
+    QStringList Documents() const
+    {
+        return Rows(QStringLiteral(
+            "SELECT m.CK_ID, m.CS_ID, m.CKYYXS_Date, d.CS_ID, d.CKHP_ID, d.CKYYXSMX_FoodNo, d.CKYYXSMX_FoodName, "
+            "d.CKYYXSMX_XiaoShou, d.CKYYXSMX_TaoCanPei, d.CKYYXSMX_GongSiSong, d.CKYYXSMX_JingLiSong, "
+            "d.CKYYXSMX_HuiYuanKaSong, d.CKYYXSMX_HuiYuanChongZhiSong, d.CKYYXSMX_JiFenDuiHuan, "
+            "d.CKYYXSMX_CunJiuDuiHuan, d.CKYYXSMX_ChuKuHeJi, d.CKYYXSMX_CunJiuShu "
+            "FROM CKY_YingYeXiaoShou m LEFT JOIN CKY_YingYeXiaoShouMingXi d ON m.CKYYXS_ID = d.CKYYXS_ID "
+            "ORDER BY 1, 6"));
+    }
+
+private:
+    QString m_name;
+};
+
+// Makes a file or directory immutable (chattr +i) until destruction. Root ignores permission
+// bits, but not this attribute, so it is how these tests take write access away.
+class Immutable {
+public:
+    explicit Immutable(QString path) : m_path(std::move(path)) { m_set = Chattr(QStringLiteral("+i")); }
+    ~Immutable()
+    {
+        if (m_set)
+            Chattr(QStringLiteral("-i"));
+    }
+    Immutable(const Immutable &) = delete;
+    Immutable &operator=(const Immutable &) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    bool Chattr(const QString &flag) const
+    {
+        QProcess process;
+        process.start(QStringLiteral("chattr"), {flag, m_path});
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+    QString m_path;
+    bool m_set = false;
+};
+
+#define SKIP_UNLESS_IMMUTABLE(guard)                                                                         \
+    if (!(guard).Set())                                                                                      \
+    GTEST_SKIP() << "chattr +i is not available here"
+
+} // namespace Reliability
