@@ -25,6 +25,10 @@ public:
 
 enum ExitCode { Written = 0, Failed = 1, Refused = 2 };
 
+const char kOutletQueryNotOpened[] =
+    "the outlet query could not be opened; nothing was written. For the provider's generic error "
+    "(0x80004005) the statement is in SQLError.log in the current directory";
+
 }
 
 int main(int argc, char **argv)
@@ -54,7 +58,10 @@ int main(int argc, char **argv)
         switch (RunGeneration(connection, host)) {
         case RunOutcome::Written: return Written;
         case RunOutcome::Refused: return Refused;
-        case RunOutcome::NotOpened: return Failed;
+        case RunOutcome::NotOpened:
+            // The guarded open reports nothing for the provider's failures; a script needs a line.
+            std::fprintf(stderr, "%s\n", kOutletQueryNotOpened);
+            return Failed;
         }
     } catch (const EOleException &error) {
         std::fprintf(stderr, "%s (0x%08X)\n", error.what(), error.ErrorCode());
