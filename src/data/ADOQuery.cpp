@@ -94,7 +94,11 @@ void TADOQuery::Close()
 {
     m_active = false;
     m_result = ResultSet();
+    m_droppedRows = 0;
     m_columnIndex.clear();
+    m_nameIndex.clear();
+    m_postedAssigned.clear();
+    m_postedColumns.clear();
     m_current = 0;
     m_target.reset();
     m_pending.reset();
@@ -133,7 +137,7 @@ bool TADOQuery::Eof() const
 int TADOQuery::RecordCount() const
 {
     CheckActive();
-    return static_cast<int>(m_result.rows.size());
+    return m_droppedRows + static_cast<int>(m_result.rows.size());
 }
 
 void TADOQuery::Next()
@@ -159,9 +163,13 @@ QString TADOQuery::FieldName(int index) const
 
 TField TADOQuery::FieldByName(const QString &name)
 {
+    // Callers name the same few columns on every row; the case-folded look-up is done once each.
+    if (const auto known = m_nameIndex.constFind(name); known != m_nameIndex.constEnd())
+        return TField(this, known.value());
     const auto found = m_columnIndex.constFind(name.toLower());
     if (found == m_columnIndex.constEnd())
         throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    m_nameIndex.insert(name, found.value());
     return TField(this, found.value());
 }
 
@@ -206,23 +214,31 @@ void TADOQuery::Post()
     if (!m_pending)
         throw EDatabaseError(QStringLiteral("Dataset not in insert mode"));
     const InsertTarget &target = Target();
-    QStringList columns;
-    QVector<QVariant> values;
-    for (int i = 0; i < m_result.columns.size(); ++i) {
-        if (m_pending->assigned.at(i)) {
-            columns << m_result.columns.at(i);
-            values << m_pending->values.at(i);
+    if (m_pending->assigned != m_postedAssigned) {
+        m_postedColumns.clear();
+        for (int i = 0; i < m_result.columns.size(); ++i) {
+            if (m_pending->assigned.at(i))
+                m_postedColumns << m_result.columns.at(i);
         }
+        m_postedAssigned = m_pending->assigned;
+    }
+    QVector<QVariant> values;
+    values.reserve(m_postedColumns.size());
+    for (int i = 0; i < m_result.columns.size(); ++i) {
+        if (m_pending->assigned.at(i))
+            values << m_pending->values.at(i);
     }
     if (!m_connection->Connected())
         throw EDatabaseError(QStringLiteral("Cannot post the row: the connection is closed"));
-    const QVariant key = m_connection->Provider().InsertRow(*target.table, columns, values);
+    const QVariant key = m_connection->Provider().InsertRow(*target.table, m_postedColumns, values);
     QVector<QVariant> stored = std::move(m_pending->values);
     if (target.identityIndex >= 0 && !key.isNull())
         stored[target.identityIndex] = key;
     m_pending.reset();
+    m_droppedRows += static_cast<int>(m_result.rows.size());
+    m_result.rows.clear();
     m_result.rows.push_back(std::move(stored));
-    m_current = static_cast<int>(m_result.rows.size()) - 1;
+    m_current = 0;
 }
 
 void TADOQuery::Cancel()

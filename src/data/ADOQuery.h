@@ -80,8 +80,15 @@ private:
     QStringList m_lines;
     bool m_active = false;
     ResultSet m_result;
+    // Rows posted here before the current one are never reached again (the query only moves
+    // forwards), so they are counted, not kept: a query that takes a whole day's rows holds one.
+    int m_droppedRows = 0;
     QHash<QString, int> m_columnIndex; // lower-case name -> first column of that name
+    QHash<QString, int> m_nameIndex;   // each name as callers spell it -> its column, once found
     int m_current = 0;
     std::optional<InsertTarget> m_target;
     std::optional<PendingRow> m_pending;
+    // The columns of the previous post, reused while each row assigns the same ones.
+    QVector<bool> m_postedAssigned;
+    QStringList m_postedColumns;
 };

@@ -55,6 +55,7 @@ void TSqliteProvider::RefreshSchemaIfChanged()
         return;
 
     m_tables.clear();
+    m_lastInsert = {};
     m_insertStatements.clear();
     QSet<QString> dateColumns;
     QSqlQuery columns(m_db);
@@ -140,10 +141,14 @@ std::shared_ptr<const TableInfo> TSqliteProvider::DescribeTable(const QString &t
 
 QSqlQuery &TSqliteProvider::InsertStatement(const TableInfo &table, const QStringList &columns)
 {
+    if (m_lastInsert.statement && m_lastInsert.table == table.name && m_lastInsert.columns == columns)
+        return *m_lastInsert.statement;
     const QString key = ColumnSetKey(table.name, columns);
     auto found = m_insertStatements.find(key);
-    if (found != m_insertStatements.end())
+    if (found != m_insertStatements.end()) {
+        m_lastInsert = {table.name, columns, found->second.get()};
         return *found->second;
+    }
 
     QString sql = QStringLiteral("INSERT INTO ") + QuoteIdentifierDouble(table.name);
     if (columns.isEmpty()) {
@@ -162,19 +167,25 @@ QSqlQuery &TSqliteProvider::InsertStatement(const TableInfo &table, const QStrin
     statement->setForwardOnly(true);
     if (!statement->prepare(sql))
         throw SqliteError(statement->lastError());
-    return *m_insertStatements.emplace(key, std::move(statement)).first->second;
+    QSqlQuery &made = *m_insertStatements.emplace(key, std::move(statement)).first->second;
+    m_lastInsert = {table.name, columns, &made};
+    return made;
 }
 
 QVariant TSqliteProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
     QSqlQuery &statement = InsertStatement(table, columns);
     for (int i = 0; i < columns.size(); ++i) {
-        QVariant value = values.at(i);
-        const ColumnInfo *column = table.Find(columns.at(i));
+        const QVariant &value = values.at(i);
         // SQLite keeps whatever text it is given; date columns must hold the stored form that the
-        // rewritten comparisons expect.
-        if (column && column->kind == ColumnKind::DateTime && value.metaType().id() == QMetaType::QString)
-            value = ParseSqlServerDateText(value.toString());
+        // rewritten comparisons expect. Only text needs the look-up of its column.
+        if (value.metaType().id() == QMetaType::QString) {
+            const ColumnInfo *column = table.Find(columns.at(i));
+            if (column && column->kind == ColumnKind::DateTime) {
+                statement.bindValue(i, ParseSqlServerDateText(value.toString()));
+                continue;
+            }
+        }
         statement.bindValue(i, value);
     }
     if (!statement.exec()) {

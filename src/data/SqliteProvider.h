@@ -36,4 +36,11 @@ private:
     QSet<QString> m_dateColumns;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     std::map<QString, std::unique_ptr<QSqlQuery>> m_insertStatements;
+    // The statement of the previous insert: a run posts many rows with the same columns, and
+    // finding the statement again by its key would cost more than the insert itself.
+    struct {
+        QString table;
+        QStringList columns;
+        QSqlQuery *statement = nullptr;
+    } m_lastInsert;
 };

@@ -51,29 +51,45 @@ int32_t WriteMasterRow(TADOQuery &documentQuery, const MasterRow &row)
 
 void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context)
 {
-    // Aggregation column -> detail column, in the order in which they are assigned.
+    // Aggregation column -> detail column, in the order in which they are assigned. Names are
+    // made once: the run writes a row for every item of every outlet.
     static const struct {
-        const char *source;
-        const char *target;
+        QString source;
+        QString target;
     } quantities[] = {
-        {"XS", "CKYYXSMX_XiaoShou"},        {"TCP", "CKYYXSMX_TaoCanPei"},
-        {"GSS", "CKYYXSMX_GongSiSong"},     {"JLS", "CKYYXSMX_JingLiSong"},
-        {"HYKS", "CKYYXSMX_HuiYuanKaSong"}, {"HYCZS", "CKYYXSMX_HuiYuanChongZhiSong"},
-        {"JFDH", "CKYYXSMX_JiFenDuiHuan"},  {"CJDH", "CKYYXSMX_CunJiuDuiHuan"},
-        {"ShuLiang", "CKYYXSMX_ChuKuHeJi"}, {"CunJiuKuCun", "CKYYXSMX_CunJiuShu"},
+        {QStringLiteral("XS"), QStringLiteral("CKYYXSMX_XiaoShou")},
+        {QStringLiteral("TCP"), QStringLiteral("CKYYXSMX_TaoCanPei")},
+        {QStringLiteral("GSS"), QStringLiteral("CKYYXSMX_GongSiSong")},
+        {QStringLiteral("JLS"), QStringLiteral("CKYYXSMX_JingLiSong")},
+        {QStringLiteral("HYKS"), QStringLiteral("CKYYXSMX_HuiYuanKaSong")},
+        {QStringLiteral("HYCZS"), QStringLiteral("CKYYXSMX_HuiYuanChongZhiSong")},
+        {QStringLiteral("JFDH"), QStringLiteral("CKYYXSMX_JiFenDuiHuan")},
+        {QStringLiteral("CJDH"), QStringLiteral("CKYYXSMX_CunJiuDuiHuan")},
+        {QStringLiteral("ShuLiang"), QStringLiteral("CKYYXSMX_ChuKuHeJi")},
+        {QStringLiteral("CunJiuKuCun"), QStringLiteral("CKYYXSMX_CunJiuShu")},
     };
-    auto source = [&](const char *name) { return aggregationRow.FieldByName(QLatin1String(name)); };
-    auto target = [&](const char *name) { return detailQuery.FieldByName(QLatin1String(name)); };
+    static const QString siteColumn = QStringLiteral("CS_ID");
+    static const QString documentColumn = QStringLiteral("CKYYXS_ID");
+    static const QString itemCodeColumn = QStringLiteral("CKHP_ID");
+    static const QString itemNoColumn = QStringLiteral("CKYYXSMX_FoodNo");
+    static const QString itemNameColumn = QStringLiteral("CKYYXSMX_FoodName");
+    static const QString createdColumn = QStringLiteral("CKYYXSMX_CreateTime");
+    static const QString interfaceCodeSource = QStringLiteral("FD_WaveInterFaceCode");
+    static const QString itemNoSource = QStringLiteral("FD_No");
+    static const QString itemNameSource = QStringLiteral("FD_Name");
+
+    auto source = [&](const QString &name) { return aggregationRow.FieldByName(name); };
+    auto target = [&](const QString &name) { return detailQuery.FieldByName(name); };
 
     detailQuery.Insert();
-    target("CS_ID").SetAsInteger(SiteIdAsInteger(context.siteId));
-    target("CKYYXS_ID").SetAsInteger(context.documentId);
-    target("CKHP_ID").SetAsInteger(source("FD_WaveInterFaceCode").AsInteger());
-    target("CKYYXSMX_FoodNo").SetAsString(source("FD_No").AsString());
-    target("CKYYXSMX_FoodName").SetAsString(source("FD_Name").AsString());
+    target(siteColumn).SetAsInteger(SiteIdAsInteger(context.siteId));
+    target(documentColumn).SetAsInteger(context.documentId);
+    target(itemCodeColumn).SetAsInteger(source(interfaceCodeSource).AsInteger());
+    target(itemNoColumn).SetAsString(source(itemNoSource).AsString());
+    target(itemNameColumn).SetAsString(source(itemNameSource).AsString());
     for (const auto &q : quantities)
         target(q.target).SetAsInteger(source(q.source).AsInteger());
     // Handed on as the signed 32-bit value that the same bits make.
-    target("CKYYXSMX_CreateTime").SetAsInteger(static_cast<int32_t>(context.createdTime));
+    target(createdColumn).SetAsInteger(static_cast<int32_t>(context.createdTime));
     detailQuery.Post();
 }
