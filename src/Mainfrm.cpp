@@ -2,6 +2,7 @@
 
 #include "app/ConnectionDialog.h"
 #include "app/DateTimePicker.h"
+#include "app/ExceptionDisplay.h"
 #include "app/Skin.h"
 #include "app/StartupChecks.h"
 #include "app/WindowRunHost.h"
@@ -12,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QScreen>
 
 TfrmMain *frmMain = nullptr;
@@ -106,13 +108,30 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange) {
-        ReloadRegionalSettings();
+        SetFormatSettings(RegionalSettingsForLocale(QLocale().name()));
         ui->dtDate->UpdateDisplayFormat();
     }
     QWidget::changeEvent(event);
 }
 
+// Handlers show what escapes them themselves, after their clean-up has run, instead of throwing
+// through Qt's signal and event code (which is not built to be unwound).
+template <typename Body>
+void ShowingExceptions(Body body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        ShowException(error);
+    }
+}
+
 void TfrmMain::btnConnectClick()
+{
+    ShowingExceptions([this] { ConnectBody(); });
+}
+
+void TfrmMain::ConnectBody()
 {
     if (m_acDavev.Connected())
         m_acDavev.SetConnected(false);
@@ -129,8 +148,10 @@ void TfrmMain::btnConnectClick()
 
 void TfrmMain::btnCreateClick()
 {
-    ui->btnCreate->setEnabled(false);
-    RunStateGuard restore(*this);
-    TWindowRunHost host(*ui->dtDate, *ui->edtAuditHint);
-    RunGeneration(m_acDavev, host);
+    ShowingExceptions([this] {
+        ui->btnCreate->setEnabled(false);
+        RunStateGuard restore(*this);
+        TWindowRunHost host(*ui->dtDate, *ui->edtAuditHint);
+        RunGeneration(m_acDavev, host);
+    });
 }

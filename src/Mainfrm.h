@@ -36,6 +36,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void ConnectBody();
+
     std::unique_ptr<Ui::TfrmMain> ui;
     TADOConnection m_acDavev;
 };

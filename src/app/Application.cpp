@@ -5,10 +5,11 @@
 #include "uSafeObjLog.h"
 
 #include <QWidget>
+#include <stdexcept>
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    setApplicationName(ApplicationTitleFromPath(QString::fromLocal8Bit(argv[0])));
+    setApplicationName(ApplicationTitleFromPath(applicationFilePath()));
     // The last window is never closed: the main window asks the loop to quit and stays on
     // screen until shutdown destroys it.
     setQuitOnLastWindowClosed(false);
@@ -22,6 +23,8 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
         if (QWidget *grabber = QWidget::mouseGrabber())
             grabber->releaseMouse();
         ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("unknown exception"));
     }
     return false;
 }

@@ -23,8 +23,8 @@ int main(int argc, char **argv)
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
     try {
-        RequireDatabaseDrivers();
         StartLogThread();
+        RequireDatabaseDrivers();
 
         auto window = std::make_unique<TfrmMain>();
         window->ShowCentred();

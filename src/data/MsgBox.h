@@ -14,6 +14,10 @@ constexpr int IconInformation = 64;
 
 namespace DialogResult {
 constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Abort = 3;
+constexpr int Retry = 4;
+constexpr int Ignore = 5;
 constexpr int Yes = 6;
 constexpr int No = 7;
 }

@@ -13,8 +13,10 @@ const char SqlErrorFileName[] = "SQLError.log";
 
 void WriteSqlErrorFile(const QString &sqlText)
 {
-    // QSaveFile replaces the file only once the whole text is written.
+    // QSaveFile replaces the file only once the whole text is written; where no temporary file can
+    // be made beside it (a read-only directory holding a writable file) it writes in place.
     QSaveFile file(QString::fromLatin1(SqlErrorFileName));
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return;
     const QByteArray bytes = sqlText.toLocal8Bit();
