@@ -132,7 +132,9 @@ QVariant TOdbcProvider::InsertRow(const TableInfo &table, const QStringList &col
         throw SqlServerError(error);
     }
     QVariant key;
-    if (MoveToResultSet(statement) && statement.next() && !table.identityColumn.isEmpty())
+    // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
+    if (MoveToResultSet(statement) && statement.next() && !table.identityColumn.isEmpty()
+        && !statement.value(0).isNull())
         key = QVariant(statement.value(0).toLongLong());
     const QSqlError error = statement.lastError();
     statement.finish();

@@ -218,6 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(GenerationTest, AMasterTableThatGeneratesNoKeyStopsTheRun)
+{
+    FillVenue(venue);
+    // Made by someone else: the key is a plain column that the database leaves NULL.
+    venue.Exec("DROP TABLE CKY_YingYeXiaoShou");
+    venue.Exec("CREATE TABLE CKY_YingYeXiaoShou (CKYYXS_ID INT PRIMARY KEY, CS_ID INTEGER, CK_ID INTEGER, "
+               "CKYYXS_Date INTEGER)");
+    RecordingRunHost host(kDay);
+    EXPECT_THROW(Run(host), EDatabaseError);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi"), 0);
+}
+
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
     FillVenue(venue);
