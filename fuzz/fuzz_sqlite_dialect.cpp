@@ -1,0 +1,56 @@
+// Statements reach the dialect layer with values spliced in by concatenation, so any text may
+// arrive. The tokenizer must give back every character, the rewrite must finish with a statement
+// or the conversion error, and a date text must come out in the stored form or be refused.
+#include "data/Exception.h"
+#include "data/SqlTokenizer.h"
+#include "data/SqliteDialect.h"
+
+#include <QRegularExpression>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void Fail(const char *what, const QString &input)
+{
+    std::fprintf(stderr, "%s: %s\n", what, input.toUtf8().constData());
+    std::abort();
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    QString joined;
+    for (const SqlToken &token : TokenizeSql(sql)) {
+        if (token.text.isEmpty())
+            Fail("empty token", sql);
+        joined += token.text;
+    }
+    if (joined != sql)
+        Fail("tokens do not give the input back", sql);
+
+    static const QSet<QString> dateColumns{QStringLiteral("mt_date"), QStringLiteral("sw_storedate"),
+                                           QStringLiteral("sw_resumedate")};
+    try {
+        (void)TranslateToSqlite(sql, dateColumns);
+    } catch (const EOleException &error) {
+        if (error.ErrorCode() != ResultCode::Conversion)
+            Fail("rewrite failed with another code", sql);
+    }
+
+    static const QRegularExpression storedForm(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"));
+    try {
+        const QString stored = ParseSqlServerDateText(sql);
+        if (!storedForm.match(stored).hasMatch())
+            Fail("date text not in the stored form", sql);
+    } catch (const EOleException &error) {
+        if (error.ErrorCode() != ResultCode::Conversion)
+            Fail("date text failed with another code", sql);
+    }
+    return 0;
+}
