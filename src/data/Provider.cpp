@@ -3,7 +3,8 @@
 const ColumnInfo *TableInfo::Find(const QString &columnName) const
 {
     for (const ColumnInfo &column : columns) {
-        if (column.name.compare(columnName, Qt::CaseInsensitive) == 0)
+        // Case folding maps one UTF-16 unit to one, so names of different lengths never match.
+        if (column.name.size() == columnName.size() && column.name.compare(columnName, Qt::CaseInsensitive) == 0)
             return &column;
     }
     return nullptr;
