@@ -139,15 +139,15 @@ std::shared_ptr<const TableInfo> TSqliteProvider::DescribeTable(const QString &t
     return info;
 }
 
-QSqlQuery &TSqliteProvider::InsertStatement(const TableInfo &table, const QStringList &columns)
+TSqliteProvider::InsertStatementEntry &TSqliteProvider::InsertStatement(const TableInfo &table, const QStringList &columns)
 {
-    if (m_lastInsert.statement && m_lastInsert.table == table.name && m_lastInsert.columns == columns)
-        return *m_lastInsert.statement;
+    if (m_lastInsert.entry && m_lastInsert.table == table.name && m_lastInsert.columns == columns)
+        return *m_lastInsert.entry;
     const QString key = ColumnSetKey(table.name, columns);
     auto found = m_insertStatements.find(key);
     if (found != m_insertStatements.end()) {
-        m_lastInsert = {table.name, columns, found->second.get()};
-        return *found->second;
+        m_lastInsert = {table.name, columns, &found->second};
+        return found->second;
     }
 
     QString sql = QStringLiteral("INSERT INTO ") + QuoteIdentifierDouble(table.name);
@@ -167,30 +167,62 @@ QSqlQuery &TSqliteProvider::InsertStatement(const TableInfo &table, const QStrin
     statement->setForwardOnly(true);
     if (!statement->prepare(sql))
         throw SqliteError(statement->lastError());
-    QSqlQuery &made = *m_insertStatements.emplace(key, std::move(statement)).first->second;
+    InsertStatementEntry &made = m_insertStatements.emplace(key, InsertStatementEntry{std::move(statement), {}}).first->second;
     m_lastInsert = {table.name, columns, &made};
     return made;
 }
 
+namespace {
+
+// Equal for binding: the same type, both NULL or neither, the same value. QVariant's own equality
+// would take 1 and 1.0, or a null and an empty text, for the same; the driver binds a null text
+// as NULL and an empty one as text.
+bool SameBinding(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::QString: {
+        const QString &x = *static_cast<const QString *>(a.constData());
+        const QString &y = *static_cast<const QString *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray &x = *static_cast<const QByteArray *>(a.constData());
+        const QByteArray &y = *static_cast<const QByteArray *>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace
+
 QVariant TSqliteProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    QSqlQuery &statement = InsertStatement(table, columns);
+    InsertStatementEntry &entry = InsertStatement(table, columns);
+    QSqlQuery &statement = *entry.statement;
+    const bool rebindAll = entry.bound.size() != columns.size();
+    entry.bound.resize(columns.size());
     for (int i = 0; i < columns.size(); ++i) {
-        const QVariant &value = values.at(i);
+        QVariant value = values.at(i);
         // SQLite keeps whatever text it is given; date columns must hold the stored form that the
         // rewritten comparisons expect. Only text needs the look-up of its column.
         if (value.metaType().id() == QMetaType::QString) {
             const ColumnInfo *column = table.Find(columns.at(i));
-            if (column && column->kind == ColumnKind::DateTime) {
-                statement.bindValue(i, ParseSqlServerDateText(value.toString()));
-                continue;
-            }
+            if (column && column->kind == ColumnKind::DateTime)
+                value = ParseSqlServerDateText(value.toString());
         }
-        statement.bindValue(i, value);
+        if (rebindAll || !SameBinding(value, entry.bound.at(i))) {
+            statement.bindValue(i, value);
+            entry.bound[i] = std::move(value);
+        }
     }
     if (!statement.exec()) {
         const QSqlError error = statement.lastError();
         statement.finish();
+        entry.bound.clear();
         throw SqliteError(error);
     }
     const QVariant key = table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());

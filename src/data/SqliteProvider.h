@@ -28,19 +28,26 @@ public:
 private:
     void RefreshSchemaIfChanged();
     void RunPlain(const QString &sql);
-    QSqlQuery &InsertStatement(const TableInfo &table, const QStringList &columns);
 
     TQtSqlConnection m_connection; // destroyed last: the statements below belong to it
     QSqlDatabase m_db;
     qint64 m_schemaVersion = -1;
     QSet<QString> m_dateColumns;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_insertStatements;
+    struct InsertStatementEntry {
+        std::unique_ptr<QSqlQuery> statement;
+        // What each placeholder holds from the previous insert: the driver keeps bound values
+        // between executions, and binding costs far more than comparing.
+        QVector<QVariant> bound;
+    };
+    InsertStatementEntry &InsertStatement(const TableInfo &table, const QStringList &columns);
+
+    std::map<QString, InsertStatementEntry> m_insertStatements;
     // The statement of the previous insert: a run posts many rows with the same columns, and
     // finding the statement again by its key would cost more than the insert itself.
     struct {
         QString table;
         QStringList columns;
-        QSqlQuery *statement = nullptr;
+        InsertStatementEntry *entry = nullptr;
     } m_lastInsert;
 };

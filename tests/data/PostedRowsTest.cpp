@@ -58,3 +58,34 @@ TEST_F(VenueTest, FieldNamesResolveAnySpellingAndOnlyOnTheirOwnResult)
     EXPECT_THROW(query.FieldByName(QStringLiteral("FD_Name")), EDatabaseError);
     EXPECT_THROW(query.FieldByName(QStringLiteral("fd_name")), EDatabaseError);
 }
+
+TEST_F(VenueTest, EachInsertStoresItsOwnValuesWhenConsecutiveRowsShareSome)
+{
+    // Consecutive rows on one statement: values that repeat, change type, or turn NULL or empty.
+    struct Row {
+        QVariant number;
+        QVariant text;
+        const char *stored;
+    };
+    const Row rows[] = {
+        {QVariant(qlonglong(1)), QVariant(QStringLiteral("a")), "integer:1|text:a"},
+        {QVariant(qlonglong(1)), QVariant(QStringLiteral("a")), "integer:1|text:a"},
+        {QVariant(1.5), QVariant(QStringLiteral("")), "real:1.5|text:"},
+        {QVariant(), QVariant(QString()), "null:|null:"},
+        {QVariant(), QVariant(QStringLiteral("")), "null:|text:"},
+        {QVariant(qlonglong(2)), QVariant(QStringLiteral("a")), "integer:2|text:a"},
+    };
+    connection.Open();
+    IProvider &provider = connection.Provider();
+    const auto table = provider.DescribeTable(QStringLiteral("Sys_SysInfo"));
+    const QStringList columns = {QStringLiteral("SI_CS_ID"), QStringLiteral("SI_CS_Name")};
+    for (const Row &row : rows)
+        provider.InsertRow(*table, columns, {row.number, row.text});
+    const QString stored = venue.Scalar(QStringLiteral(
+        "select group_concat(typeof(SI_CS_ID) || ':' || ifnull(SI_CS_ID, '') || '|' || typeof(SI_CS_Name) || ':' "
+        "|| ifnull(SI_CS_Name, ''), ';') from (select * from Sys_SysInfo order by rowid)")).toString();
+    QStringList expected;
+    for (const Row &row : rows)
+        expected << QString::fromLatin1(row.stored);
+    EXPECT_EQ(stored.toStdString(), expected.join(QLatin1Char(';')).toStdString());
+}
