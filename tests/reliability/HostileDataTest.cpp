@@ -36,6 +36,7 @@ TEST_F(GenerationTest, OutletNumbersAndItemNamesThatLookLikeSqlAreOnlyData)
         QStringLiteral("a;b"),          QStringLiteral("'"),
         QStringLiteral("N'q' OR 1=1"),  QStringLiteral("[x]] \"y\""),
         QStringLiteral("') OR ('1'='1"), QStringLiteral("出品点\\'"),
+        QString(QStringLiteral("二楼吧台'--")).repeated(2000),
     };
     const QString longName = QString(QStringLiteral("青岛啤酒（大瓶）")).repeated(3000);
     const QString trickyName = QStringLiteral("啤'酒\"; DROP TABLE Food; --/* */");
