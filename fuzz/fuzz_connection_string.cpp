@@ -1,8 +1,10 @@
 // The connection string comes from the operator's dialog and the command line. Whatever it holds,
 // reading it either succeeds or throws the data layer's error, and a string that was read once
-// reads back to the same pairs after it is written again.
+// reads back to the same pairs after it is written again. Resolving the provider of a string that
+// was read gives a target or the provider error, never anything else.
 #include "data/ConnectionString.h"
 #include "data/Exception.h"
+#include "data/ProviderTarget.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const auto &pair : parsed.Pairs()) {
         if (parsed.Value(pair.first) != pair.second)
+            std::abort();
+    }
+    try {
+        // No driver list and no library: nothing on disk is looked at for each input.
+        const ProviderTarget target = ResolveProvider(parsed, FreeTdsDriverLocation{});
+        if (target.busyTimeoutMs < 0 || target.loginTimeoutSeconds < 0)
+            std::abort();
+    } catch (const EOleException &error) {
+        if (error.ErrorCode() != ResultCode::Fail)
             std::abort();
     }
     return 0;
