@@ -100,19 +100,7 @@ QSqlQuery &TOdbcProvider::InsertStatement(const TableInfo &table, const QStringL
     if (found != m_insertStatements.end())
         return *found->second;
 
-    QString sql = QStringLiteral("SET NOCOUNT ON; INSERT INTO ") + QuoteIdentifierBracket(table.name);
-    if (columns.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList quoted;
-        QStringList markers;
-        for (const QString &column : columns) {
-            quoted << QuoteIdentifierBracket(column);
-            markers << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-               + markers.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    QString sql = QStringLiteral("SET NOCOUNT ON; ") + InsertStatementText(table.name, columns, QuoteIdentifierBracket);
     // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
     sql += QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint)");
     auto statement = NewStatement(m_db);

@@ -150,19 +150,7 @@ TSqliteProvider::InsertStatementEntry &TSqliteProvider::InsertStatement(const Ta
         return found->second;
     }
 
-    QString sql = QStringLiteral("INSERT INTO ") + QuoteIdentifierDouble(table.name);
-    if (columns.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QStringList quoted;
-        QStringList markers;
-        for (const QString &column : columns) {
-            quoted << QuoteIdentifierDouble(column);
-            markers << QStringLiteral("?");
-        }
-        sql += QStringLiteral(" (") + quoted.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-               + markers.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    const QString sql = InsertStatementText(table.name, columns, QuoteIdentifierDouble);
     auto statement = std::make_unique<QSqlQuery>(m_db);
     statement->setForwardOnly(true);
     if (!statement->prepare(sql))

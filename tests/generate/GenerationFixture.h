@@ -5,6 +5,7 @@
 #include "generate/BusinessDate.h"
 #include "generate/GenerationRun.h"
 
+#include "support/QueryRows.h"
 #include "support/VenueDb.h"
 
 #include <QDir>
@@ -54,20 +55,7 @@ public:
     }
 
     // Every row of a query, each as its columns' texts joined by "|".
-    QStringList Rows(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name));
-        if (!query.exec(sql))
-            ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString &sql) { return QueryRows(QSqlDatabase::database(m_name), sql); }
 
     int Count(const QString &table) { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the fault trials: the headless command and the venue generator as child processes,
 // an independent look at a venue file, and files made immutable for the length of a test.
+#include "support/QueryRows.h"
+
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -97,20 +99,7 @@ public:
 
     QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
 
-    QStringList Rows(const QString &sql) const
-    {
-        QSqlQuery query(Db());
-        if (!query.exec(sql))
-            ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
-        QStringList rows;
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < query.record().count(); ++i)
-                values << query.value(i).toString();
-            rows << values.join(QLatin1Char('|'));
-        }
-        return rows;
-    }
+    QStringList Rows(const QString &sql) const { return QueryRows(Db(), sql); }
     int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
     QString IntegrityCheck() const { return Rows(QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')); }
 
