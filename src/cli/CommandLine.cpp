@@ -31,7 +31,7 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         const QString &arg = arguments[i];
         auto value = [&]() -> QString {
             if (i + 1 >= arguments.size())
-                throw Exception(QStringLiteral("%1 needs a value").arg(arg));
+                throw Exception(QStringLiteral("%1 缺少取值").arg(arg));
             return arguments[++i];
         };
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
@@ -43,12 +43,12 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         else if (arg == QLatin1String("--date"))
             date = value();
         else
-            throw Exception(QStringLiteral("unknown argument: %1").arg(arg));
+            throw Exception(QStringLiteral("未知参数: %1").arg(arg));
     }
     if (result.help)
         return result;
     if (!database.isEmpty() && !result.connectionString.isEmpty())
-        throw Exception(QStringLiteral("give either --connection or --db, not both"));
+        throw Exception(QStringLiteral("--connection 与 --db 只能给出一个"));
     if (!database.isEmpty()) {
         TConnectionString cs;
         cs.SetValue(QStringLiteral("Provider"), QStringLiteral("SQLite"));
@@ -56,12 +56,12 @@ CommandLine ParseCommandLine(const QStringList &arguments)
         result.connectionString = cs.Compose();
     }
     if (result.connectionString.isEmpty())
-        throw Exception(QStringLiteral("--connection or --db is required"));
+        throw Exception(QStringLiteral("必须给出 --connection 或 --db"));
     if (date.isEmpty())
-        throw Exception(QStringLiteral("--date is required"));
+        throw Exception(QStringLiteral("必须给出 --date"));
     const QDate day = QDate::fromString(date, Qt::ISODate);
     if (!day.isValid() || date.size() != 10)
-        throw Exception(QStringLiteral("--date must be a calendar day written YYYY-MM-DD: %1").arg(date));
+        throw Exception(QStringLiteral("--date 须为 YYYY-MM-DD 形式的日期: %1").arg(date));
     result.businessDate = PickDay(InitialBusinessDate(), day.year(), day.month(), day.day());
     return result;
 }

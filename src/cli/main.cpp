@@ -26,8 +26,8 @@ public:
 enum ExitCode { Written = 0, Failed = 1, Refused = 2 };
 
 const char kOutletQueryNotOpened[] =
-    "the outlet query could not be opened; nothing was written. For the provider's generic error "
-    "(0x80004005) the statement is in SQLError.log in the current directory";
+    "出品点查询无法打开，未写入任何数据。若为数据库的一般错误 (0x80004005)，"
+    "该语句已写入当前目录的 SQLError.log";
 
 }
 

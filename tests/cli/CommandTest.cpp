@@ -70,9 +70,9 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
         {{"--db", venue.path, "--date", "2024-01-15"}, "'' is not a valid integer value"},
         {{"--db", venue.dir.filePath("missing.db"), "--date", "2024-01-15"}, "(0x80004005)"},
         {{"--db", venue.path, "--date", "2024-02-30"}, "--date"},
-        {{"--db", venue.path}, "--date is required"},
-        {{"--date", "2024-01-15"}, "--connection or --db"},
-        {{"--frobnicate"}, "unknown argument"},
+        {{"--db", venue.path}, "必须给出 --date"},
+        {{"--date", "2024-01-15"}, "--connection 或 --db"},
+        {{"--frobnicate"}, "未知参数"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
