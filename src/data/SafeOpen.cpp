@@ -29,7 +29,7 @@ void WriteSqlErrorFile(const QString &sqlText)
 
 } // namespace
 
-bool SafeOpen(TADOQuery &query)
+bool SafeOpen(TADOQuery &query, const std::function<void()> &beforeMessage)
 {
     TADOConnection *connection = query.Connection();
     if (connection && !connection->Connected())
@@ -45,6 +45,8 @@ bool SafeOpen(TADOQuery &query)
         }
         return false;
     } catch (const Exception &error) {
+        if (beforeMessage)
+            beforeMessage();
         MsgBox(error.Message(), 0);
         return false;
     }

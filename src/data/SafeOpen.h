@@ -7,6 +7,10 @@
 // - any other provider failure: false, silently;
 // - any other Exception: its message through MsgBox(message, 0), false.
 // Exceptions not derived from Exception pass on.
+// `beforeMessage`, when given, runs just before that message box: a caller holding a transaction
+// ends it there, so that nothing stays locked while the box waits for the operator.
+#include <functional>
+
 class TADOQuery;
 
-bool SafeOpen(TADOQuery &query);
+bool SafeOpen(TADOQuery &query, const std::function<void()> &beforeMessage = {});

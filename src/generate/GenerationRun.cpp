@@ -93,7 +93,7 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
 
     outlets.Close();
     outlets.SetSQLText(kOutletQuery);
-    if (!SafeOpen(outlets)) {
+    if (!SafeOpen(outlets, [&] { transaction.reset(); })) {
         transaction.reset();
         return RunOutcome::NotOpened;
     }
