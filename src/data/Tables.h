@@ -1,6 +1,7 @@
 #pragma once
-// Names of the venue tables and of the columns the program reads or writes. Queries are built
-// from these so that a misspelt name fails to compile instead of failing at the venue.
+// Names of the venue tables and of the columns the program reads or writes. Field reads and
+// assignments use these, so that a misspelt name fails to compile instead of at the venue; the
+// fixed SQL texts of the run are kept whole, as they are sent.
 
 namespace Tables {
 

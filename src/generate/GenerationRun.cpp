@@ -4,6 +4,7 @@
 #include "data/ADOQuery.h"
 #include "data/Field.h"
 #include "data/SafeOpen.h"
+#include "data/Tables.h"
 #include "data/Transaction.h"
 #include "datetime/Clock.h"
 #include "generate/AggregationQuery.h"
@@ -63,7 +64,7 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     Reopen(check, kParameterQuery);
     if (check.Eof())
         return refuse(kNoModeSetting);
-    if (check.FieldByName(QStringLiteral("SP_Value")).AsInteger() != 1)
+    if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
         return refuse(kNotCloudWarehouse);
 
     Reopen(check, kBusinessDataQuery + SqlDateText(host.BusinessDate()));
@@ -86,7 +87,7 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     QString siteId;
     Reopen(document, kSiteQuery);
     if (document.RecordCount() > 0)
-        siteId = document.FieldByName(QStringLiteral("SI_CS_ID")).AsString();
+        siteId = document.FieldByName(QLatin1String(Tables::Sys_SysInfo::SI_CS_ID)).AsString();
 
     detail.SetSQLText(kDetailTableQuery);
     detail.Open();
@@ -104,9 +105,9 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     host.SetStatusText(kGenerating);
     for (int index = 0; !outlets.Eof(); ++index) {
         host.OutletStarted(index, outletCount);
-        const QString outletNo = TrimControlAndBlank(outlets.FieldByName(QStringLiteral("PFS_No")).AsString());
+        const QString outletNo = TrimControlAndBlank(outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_No)).AsString());
         const QString warehouseId =
-            TrimControlAndBlank(outlets.FieldByName(QStringLiteral("PFS_CangKuID")).AsString());
+            TrimControlAndBlank(outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID)).AsString());
 
         const int32_t documentId =
             WriteMasterRow(document, {siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())});
