@@ -1,6 +1,8 @@
 // Makes a synthetic venue database (SQLite) of a given size, the same for the same seed: outlets,
 // items, closed bills of the business day and of the days around it, and stored liquor.
 // The demo uses a small plausible venue; the benchmark uses large ones.
+#include "data/SqlScript.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -75,15 +77,8 @@ void CreateSchema(QSqlDatabase &db, const QString &schemaFile)
     QFile file(schemaFile);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + schemaFile.toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
-    for (const QString &statement : text.split(QLatin1Char(';'))) {
-        QString sql;
-        for (const QString &line : statement.split(QLatin1Char('\n')))
-            if (!line.trimmed().startsWith(QLatin1String("--")))
-                sql += line + QLatin1Char('\n');
-        if (!sql.trimmed().isEmpty())
-            Exec(db, sql);
-    }
+    for (const QString &statement : SplitSqlScript(QString::fromUtf8(file.readAll())))
+        Exec(db, statement);
 }
 
 void Fill(QSqlDatabase &db, const Options &o)

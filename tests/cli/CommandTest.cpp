@@ -1,23 +1,8 @@
 #include "generate/GenerationFixture.h"
 
-#include <QProcess>
+#include "support/CliProcess.h"
 
 namespace {
-
-struct CommandResult {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-CommandResult RunCommand(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-cli"), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 void FillSmallVenue(VenueFile &v)
 {
@@ -33,14 +18,14 @@ TEST(CommandTest, WritesOnceThenRefusesTheSameDate)
 {
     VenueFile venue;
     FillSmallVenue(venue);
-    const QStringList args{QStringLiteral("--db"), venue.path, QStringLiteral("--date"), QStringLiteral("2024-01-15")};
+    const QStringList args = DbArgs(venue.path);
 
-    const CommandResult first = RunCommand(args);
+    const CommandResult first = RunCli(args);
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, QStringLiteral("数据生成完成！\n"));
     EXPECT_EQ(venue.Rows("SELECT CKYYXS_Date FROM CKY_YingYeXiaoShou"), QStringList{"1705294710"});
 
-    const CommandResult second = RunCommand(args);
+    const CommandResult second = RunCli(args);
     EXPECT_EQ(second.exitCode, 2);
     EXPECT_TRUE(second.out.isEmpty());
     EXPECT_EQ(second.err, QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n"));
@@ -51,7 +36,7 @@ TEST(CommandTest, ConnectionStringFormAndARefusingCheck)
 {
     VenueFile venue;
     FillSmallVenue(venue);
-    const CommandResult result = RunCommand({QStringLiteral("--connection"), venue.ConnectionString(),
+    const CommandResult result = RunCli({QStringLiteral("--connection"), venue.ConnectionString(),
                                              QStringLiteral("--date"), QStringLiteral("2024-01-16")});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, QStringLiteral("没有此日期的营业数据，不能生成营业销售单！\n"));
@@ -76,7 +61,7 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const CommandResult result = RunCommand(c.args);
+        const CommandResult result = RunCli(c.args);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
     }
@@ -85,7 +70,7 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
 
 TEST(CommandTest, HelpPrintsTheUsage)
 {
-    const CommandResult result = RunCommand({QStringLiteral("--help")});
+    const CommandResult result = RunCli({QStringLiteral("--help")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.contains(QStringLiteral("--date YYYY-MM-DD")));
 }

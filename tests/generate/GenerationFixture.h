@@ -5,16 +5,10 @@
 #include "generate/BusinessDate.h"
 #include "generate/GenerationRun.h"
 
-#include "support/QueryRows.h"
 #include "support/VenueDb.h"
 
 #include <QDir>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
-#include <QUuid>
 #include <gtest/gtest.h>
 
 class RecordingRunHost : public IRunHost {
@@ -29,21 +23,10 @@ public:
     QStringList statusTexts;
 };
 
-// A venue database on a real SQLite file, with reads of whole result tables for the checks.
+// A venue database on a real SQLite file; a statement that fails fails the test.
 class VenueFile : public TVenueDb {
 public:
-    VenueFile() : path(Path()), dir(DirPath()), m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        db.open();
-    }
-    ~VenueFile()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    VenueFile() : path(Path()), dir(DirPath()) {}
 
     void Exec(const QString &sql)
     {
@@ -54,18 +37,10 @@ public:
         }
     }
 
-    // Every row of a query, each as its columns' texts joined by "|".
-    QStringList Rows(const QString &sql) { return QueryRows(QSqlDatabase::database(m_name), sql); }
-
-    int Count(const QString &table) { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
-
     QString ConnectionString() const { return TVenueDb::ConnectionString(10000); }
 
     const QString path;
     const QDir dir;
-
-private:
-    QString m_name;
 };
 
 class GenerationTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include "GenerationFixture.h"
 
 #include "data/Exception.h"
+#include "data/SqlScript.h"
 #include "datetime/Clock.h"
 #include "generate/AggregationQuery.h"
 
@@ -156,7 +157,7 @@ class GenerationCheckTest : public GenerationTest, public ::testing::WithParamIn
 TEST_P(GenerationCheckTest, RefusesWithItsMessageAndWritesNothing)
 {
     FillVenue(venue);
-    for (const QString &statement : QString::fromUtf8(GetParam().setup).split(QLatin1Char(';')))
+    for (const QString &statement : SplitSqlScript(QString::fromUtf8(GetParam().setup)))
         venue.Exec(statement);
     RecordingRunHost host(kDay);
     EXPECT_EQ(Run(host), RunOutcome::Refused);

@@ -5,6 +5,7 @@
 #include "generate/GenerationFixture.h"
 
 #include "data/Exception.h"
+#include "data/SqlScript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,7 +134,7 @@ TEST_P(HostileValueTest, GivesTheRightRowsOrAClearErrorWithNothingWritten)
     ASSERT_TRUE(dir.isValid());
     TVenueDb venue(SchemaWithoutNotNull(dir));
     FillSmallVenue(venue);
-    for (const QString &statement : QString::fromUtf8(GetParam().change).split(QLatin1Char(';')))
+    for (const QString &statement : SplitSqlScript(QString::fromUtf8(GetParam().change)))
         venue.Exec(statement);
 
     TADOConnection connection;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the fault trials: the headless command and the venue generator as child processes,
 // an independent look at a venue file, and files made immutable for the length of a test.
+#include "support/CliProcess.h"
 #include "support/QueryRows.h"
 
 #include <QCryptographicHash>
@@ -20,45 +21,6 @@ namespace Reliability {
 
 inline const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
 inline const QString kDone = QStringLiteral("数据生成完成！");
-
-struct CommandResult {
-    int exitCode = -1;
-    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
-    QString out;
-    QString err;
-    qint64 elapsedMs = 0;
-};
-
-inline QString CliPath() { return QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-cli"); }
-
-// Runs the headless command. `program`/`prefix` let a caller run it through another command,
-// such as setpriv to drop root.
-inline CommandResult RunCli(const QStringList &arguments, const QString &workingDir = QString(),
-                            const QStringList &prefix = {})
-{
-    QProcess process;
-    if (!workingDir.isEmpty())
-        process.setWorkingDirectory(workingDir);
-    QElapsedTimer timer;
-    timer.start();
-    if (prefix.isEmpty())
-        process.start(CliPath(), arguments);
-    else
-        process.start(prefix.first(), prefix.mid(1) + QStringList{CliPath()} + arguments);
-    process.waitForFinished(120000);
-    CommandResult result;
-    result.elapsedMs = timer.elapsed();
-    result.exitCode = process.exitCode();
-    result.exitStatus = process.exitStatus();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
-inline QStringList DbArgs(const QString &file, const QString &date = QStringLiteral("2024-01-15"))
-{
-    return {QStringLiteral("--db"), file, QStringLiteral("--date"), date};
-}
 
 // Makes a synthetic venue with the generator; its business day is 2024-01-15.
 inline void MakeVenue(const QString &file, const QStringList &sizes)

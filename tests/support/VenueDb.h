@@ -2,7 +2,8 @@
 // A fresh venue database for tests: a SQLite file in a temporary directory, made from
 // db/sqlite/venue.sql, with a connection of its own (not the program's data layer) for seeding
 // rows and checking what the program wrote. Errors throw std::runtime_error.
-#include "data/SqlTokenizer.h"
+#include "data/SqlScript.h"
+#include "support/QueryRows.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -29,7 +30,7 @@ public:
         QFile schema(schemaFile);
         if (!schema.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + schemaFile.toStdString());
-        for (const QString &statement : SplitScript(QString::fromUtf8(schema.readAll())))
+        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll())))
             Exec(statement);
     }
 
@@ -68,24 +69,9 @@ public:
         return query.next() ? query.value(0) : QVariant();
     }
 
-    // Statements of a script, split at the semicolons outside texts and comments.
-    static QStringList SplitScript(const QString &script)
-    {
-        QStringList statements;
-        QString current;
-        for (const SqlToken &token : TokenizeSql(script)) {
-            if (token.Is(SqlTokenKind::Operator, u";")) {
-                if (!current.trimmed().isEmpty())
-                    statements << current;
-                current.clear();
-            } else if (token.kind != SqlTokenKind::LineComment) {
-                current += token.text;
-            }
-        }
-        if (!current.trimmed().isEmpty())
-            statements << current;
-        return statements;
-    }
+    // Every row of a query, each as its columns' texts joined by "|".
+    QStringList Rows(const QString &sql) const { return QueryRows(QSqlDatabase::database(m_name, false), sql); }
+    int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
 
 private:
     static std::atomic<int> &Serial()
