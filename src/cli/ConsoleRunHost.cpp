@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-const QString kDone = QStringLiteral("数据生成完成！");
-}
-
 TConsoleRunHost::TConsoleRunHost(TDateTime businessDate)
     : m_businessDate(businessDate), m_progress(isatty(STDERR_FILENO) == 1)
 {
@@ -25,13 +21,21 @@ void TConsoleRunHost::EndProgressLine()
     }
 }
 
-void TConsoleRunHost::ShowMessage(const QString &text)
+void TConsoleRunHost::Print(std::FILE *stream, const QString &text)
 {
     EndProgressLine();
-    // Completion is the one message that reports success; every other one refuses the run.
-    std::FILE *stream = text == kDone ? stdout : stderr;
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stream);
+}
+
+void TConsoleRunHost::ShowMessage(const QString &text)
+{
+    Print(stderr, text);
+}
+
+void TConsoleRunHost::ShowCompletion(const QString &text)
+{
+    Print(stdout, text);
 }
 
 void TConsoleRunHost::SetStatusText(const QString &text)

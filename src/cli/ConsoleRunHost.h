@@ -1,6 +1,8 @@
 #pragma once
 #include "generate/RunHost.h"
 
+#include <cstdio>
+
 // The headless command's side of a run: completion on standard output, a refusing check on
 // standard error, progress on standard error while it is a terminal.
 class TConsoleRunHost : public IRunHost {
@@ -10,11 +12,13 @@ public:
 
     TDateTime BusinessDate() const override { return m_businessDate; }
     void ShowMessage(const QString &text) override;
+    void ShowCompletion(const QString &text) override;
     void SetStatusText(const QString &text) override;
     void OutletStarted(int index, int count) override;
 
 private:
     void EndProgressLine();
+    void Print(std::FILE *stream, const QString &text);
 
     TDateTime m_businessDate;
     bool m_progress;

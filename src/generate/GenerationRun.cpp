@@ -121,6 +121,6 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
 
     transaction->Commit();
     transaction.reset();
-    host.ShowMessage(kDone);
+    host.ShowCompletion(kDone);
     return RunOutcome::Written;
 }

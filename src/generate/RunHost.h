@@ -11,6 +11,9 @@ public:
     virtual TDateTime BusinessDate() const = 0;
     // One of the run's own messages (a refused check, completion), shown as MsgBox(text, 0).
     virtual void ShowMessage(const QString &text) = 0;
+    // The completion message, shown once the documents are committed; a host that reports
+    // success apart from refusals (the headless command's standard output) overrides it.
+    virtual void ShowCompletion(const QString &text) { ShowMessage(text); }
     virtual void SetStatusText(const QString &text) = 0;
     // Called before each outlet is written; hosts that show progress override it.
     virtual void OutletStarted(int /*index*/, int /*count*/) {}

@@ -2,6 +2,7 @@
 
 #include "data/Exception.h"
 #include "data/SqlScript.h"
+#include "support/RunMessages.h"
 #include "datetime/Clock.h"
 #include "generate/AggregationQuery.h"
 
@@ -12,12 +13,7 @@ namespace {
 const TDateTime kDay = PickDay(InitialBusinessDate(), 2024, 1, 15);
 const QString kDayStamp = QStringLiteral("1705294710");  // 2024-01-15 04:58:30 UTC
 
-const QString kNoModeSetting = QStringLiteral("没有设置仓库接口模式，不能生成营业销售单！");
-const QString kNotCloudWarehouse = QStringLiteral("仓库接口模式不是云仓库，不能生成营业销售单！");
-const QString kNoBusinessData = QStringLiteral("没有此日期的营业数据，不能生成营业销售单！");
-const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
-const QString kNoLinkedOutlet = QStringLiteral("出品点没有关联云端仓库，不能生成营业销售单！");
-const QString kDone = QStringLiteral("数据生成完成！");
+using namespace RunMessages;
 
 // A small venue with every kind of line, worked out by hand below.
 void FillVenue(VenueFile &v)

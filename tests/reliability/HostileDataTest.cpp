@@ -6,6 +6,7 @@
 
 #include "data/Exception.h"
 #include "data/SqlScript.h"
+#include "support/RunMessages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@
 namespace {
 
 const TDateTime kDay = PickDay(InitialBusinessDate(), 2024, 1, 15);
-const QString kDone = QStringLiteral("数据生成完成！");
+using RunMessages::kDone;
 
 // warehouse|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock, sorted
 const char *const kDocuments =

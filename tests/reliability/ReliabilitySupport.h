@@ -3,6 +3,7 @@
 // an independent look at a venue file, and files made immutable for the length of a test.
 #include "support/CliProcess.h"
 #include "support/QueryRows.h"
+#include "support/RunMessages.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -19,8 +20,8 @@
 
 namespace Reliability {
 
-inline const QString kDocumentsExist = QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！");
-inline const QString kDone = QStringLiteral("数据生成完成！");
+using RunMessages::kDocumentsExist;
+using RunMessages::kDone;
 
 // Makes a synthetic venue with the generator; its business day is 2024-01-15.
 inline void MakeVenue(const QString &file, const QStringList &sizes)
