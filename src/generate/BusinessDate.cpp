@@ -1,7 +1,6 @@
 #include "generate/BusinessDate.h"
 
 #include "data/Exception.h"
-#include "datetime/Formatter.h"
 
 #include <cfenv>
 #include <cmath>
@@ -45,10 +44,11 @@ uint32_t DateTimeToUnixTime(TDateTime value)
 
 QString SqlDateText(TDateTime value)
 {
-    const std::shared_ptr<const TFormatSettings> settings = FormatSettings();
-    QByteArray text = FormatDateTime(settings->shortDateFormat, value, *settings);
-    text.replace('\'', "''");
-    return QString::fromUtf8('\'' + text + '\'');
+    // yyyymmdd is the one form that SQL Server reads the same under every login language and
+    // date format; a regional form such as 03/12/2018 is read month first by some logins and
+    // day first by others.
+    const DateTimeFields f = DecodeDateTime(value);
+    return QString::asprintf("'%04d%02d%02d'", f.year, f.month, f.day);
 }
 
 TDateTime InitialBusinessDate()

@@ -12,7 +12,9 @@
 // leaves the 64-bit range. Needs the floating-point mode of EnsureFloatingPointMode.
 uint32_t DateTimeToUnixTime(TDateTime value);
 
-// The value formatted with the short date pattern in force, as one SQL string literal.
+// The day of the value as one SQL string literal 'yyyymmdd' ('20181203'), whatever the regional
+// settings; the time of day is left out. Throws EConvertError for a value that is not finite or
+// lies outside the years 1 to 9999.
 QString SqlDateText(TDateTime value);
 
 // 2018-12-03 12:58:30.475: the day the picker opens on and the time of day that every

@@ -84,6 +84,17 @@ const char *const kDetailColumns =
     "FROM CKY_YingYeXiaoShouMingXi d JOIN CKY_YingYeXiaoShou m ON m.CKYYXS_ID = d.CKYYXS_ID "
     "ORDER BY m.CK_ID, d.CKYYXSMX_FoodNo";
 
+// The detail rows of the venue above for kDay.
+// warehouse|site|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock
+const QStringList kWorkedOutDetails = {
+    "7|12|501|1001|啤酒|2|1|1|2|1|1|1|1|12|7",
+    "7|12|502|1002|红酒|2|0|0|0|0|0|4|0|6|0",
+    "7|12|506|1006|威士忌|0|0|0|0|0|0|0|0|0|3",
+    "7|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|6",
+    "8|12|501|1001|啤酒|7|0|0|0|0|0|0|0|7|0",
+    "8|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|1",
+};
+
 TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
 {
     FillVenue(venue);
@@ -99,15 +110,7 @@ TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
     EXPECT_EQ(venue.Rows("SELECT CS_ID, CK_ID, CKYYXS_Date FROM CKY_YingYeXiaoShou ORDER BY CK_ID"),
               (QStringList{"12|7|" + kDayStamp, "12|8|" + kDayStamp, "12|9|" + kDayStamp}));
 
-    // warehouse|site|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock
-    EXPECT_EQ(venue.Rows(kDetailColumns), (QStringList{
-                                              "7|12|501|1001|啤酒|2|1|1|2|1|1|1|1|12|7",
-                                              "7|12|502|1002|红酒|2|0|0|0|0|0|4|0|6|0",
-                                              "7|12|506|1006|威士忌|0|0|0|0|0|0|0|0|0|3",
-                                              "7|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|6",
-                                              "8|12|501|1001|啤酒|7|0|0|0|0|0|0|0|7|0",
-                                              "8|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|1",
-                                          }));
+    EXPECT_EQ(venue.Rows(kDetailColumns), kWorkedOutDetails);
 
     // Every detail row points to the key its master row got, and all carry one created time.
     const QStringList created = venue.Rows("SELECT DISTINCT CKYYXSMX_CreateTime FROM CKY_YingYeXiaoShouMingXi");
@@ -118,6 +121,37 @@ TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
                           "WHERE m.CKYYXS_ID = d.CKYYXS_ID)"),
               0);
 }
+
+// The regional settings decide how the picker shows the business date, never which day the
+// database reads: under a day-first pattern 05/01/2024 would be 1 May to SQL Server's default
+// language, and 15/01/2024 no date at all.
+class GenerationLocaleTest : public GenerationTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GenerationLocaleTest, EveryLocaleWritesTheSameDocuments)
+{
+    SetFormatSettings(RegionalSettingsForLocale(QString::fromLatin1(GetParam())));
+    FillVenue(venue);
+
+    // 5 January, whose day and month read the other way round give 1 May, which has bills too.
+    venue.Exec("INSERT INTO His_Master (MT_ID, MT_Date) VALUES ('J5', '2024-01-05 00:00:00.000'), "
+               "('MY1', '2024-05-01 00:00:00.000')");
+    venue.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES "
+               "('J5', '1001', 'A01', 3, 'N'), ('MY1', '1001', 'A01', 50, 'N')");
+    RecordingRunHost fifth(PickDay(kDay, 2024, 1, 5));
+    ASSERT_EQ(Run(fifth), RunOutcome::Written) << fifth.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(venue.Rows(kDetailColumns), QStringList{"7|12|501|1001|啤酒|3|0|0|0|0|0|0|0|3|0"});
+    EXPECT_EQ(venue.Rows("SELECT DISTINCT CKYYXS_Date FROM CKY_YingYeXiaoShou"), QStringList{"1704430710"});
+
+    // 15 January, which no login reads as a month first.
+    venue.Exec("DELETE FROM CKY_YingYeXiaoShouMingXi");
+    venue.Exec("DELETE FROM CKY_YingYeXiaoShou");
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(venue.Rows(kDetailColumns), kWorkedOutDetails);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, GenerationLocaleTest, ::testing::Values("en_GB", "de_DE", "en_US", "zh_CN", "C"),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST_F(GenerationTest, SecondRunForTheSameDateIsRefused)
 {
