@@ -7,23 +7,14 @@
 #include "data/Tables.h"
 #include "data/Transaction.h"
 #include "datetime/Clock.h"
-#include "generate/AggregationQuery.h"
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
+#include "generate/RunStatements.h"
 #include "uSafeObj.h"
 
 #include <optional>
 
 namespace {
-
-const QString kParameterQuery = QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'");
-const QString kBusinessDataQuery = QStringLiteral("Select top 1 * From His_Master Where MT_Date=");
-const QString kExistingDocumentQuery = QStringLiteral(
-    " Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
-    " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=");
-const QString kSiteQuery = QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo");
-const QString kDetailTableQuery = QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi");
-const QString kOutletQuery = QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0");
 
 const QString kNoModeSetting = QStringLiteral("没有设置仓库接口模式，不能生成营业销售单！");
 const QString kNotCloudWarehouse = QStringLiteral("仓库接口模式不是云仓库，不能生成营业销售单！");
@@ -61,17 +52,17 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         return RunOutcome::Refused;
     };
 
-    Reopen(check, kParameterQuery);
+    Reopen(check, RunStatements::kParameterCheck);
     if (check.Eof())
         return refuse(kNoModeSetting);
     if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
         return refuse(kNotCloudWarehouse);
 
-    Reopen(check, kBusinessDataQuery + SqlDateText(host.BusinessDate()));
+    Reopen(check, RunStatements::BusinessDataCheck(SqlDateText(host.BusinessDate())));
     if (check.Eof())
         return refuse(kNoBusinessData);
 
-    Reopen(check, kExistingDocumentQuery + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
     if (!check.Eof())
         return refuse(kDocumentsExist);
 
@@ -85,15 +76,15 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     TADOQuery &document = *documentHandle->GetQuery();
 
     QString siteId;
-    Reopen(document, kSiteQuery);
+    Reopen(document, RunStatements::kSiteQuery);
     if (document.RecordCount() > 0)
         siteId = document.FieldByName(QLatin1String(Tables::Sys_SysInfo::SI_CS_ID)).AsString();
 
-    detail.SetSQLText(kDetailTableQuery);
+    detail.SetSQLText(RunStatements::kDetailTableQuery);
     detail.Open();
 
     outlets.Close();
-    outlets.SetSQLText(kOutletQuery);
+    outlets.SetSQLText(RunStatements::kOutletQuery);
     if (!SafeOpen(outlets, [&] { transaction.reset(); })) {
         transaction.reset();
         return RunOutcome::NotOpened;
@@ -112,7 +103,7 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         const int32_t documentId =
             WriteMasterRow(document, {siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())});
 
-        Reopen(document, OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
+        Reopen(document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
         const DetailContext context{siteId, documentId, createdTime};
         for (; !document.Eof(); document.Next())
             WriteDetailRow(detail, document, context);

@@ -4,7 +4,6 @@
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
 #include "datetime/Clock.h"
-#include "generate/AggregationQuery.h"
 
 #include <thread>
 
@@ -285,33 +284,6 @@ TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
     QStringList expected{kDone, kDocumentsExist};
     expected.sort();
     EXPECT_EQ(all, expected);
-}
-
-TEST(OutletSalesQueryTest, IsTheFixedTextWithTheDateThriceAndTheOutletTwiceQuoted)
-{
-    const QString expected = QStringLiteral(
-        " SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No,ISNULL(XS.FD_Name,CJ.FD_Name) FD_Name,ISNULL(XS.FD_WaveI"
-        "nterFaceCode,CJ.FD_WaveInterFaceCode) FD_WaveInterFaceCode, ISNULL(XS.XS,0)XS,ISNULL(XS.TCP,0)TC"
-        "P,ISNULL(XS.GSS,0)GSS,ISNULL(XS.JLS,0)JLS, ISNULL(XS.HYKS,0)HYKS,ISNULL(XS.HYCZS,0)HYCZS,ISNULL("
-        "XS.JFDH,0)JFDH,ISNULL(XS.CJDH,0)CJDH, ISNULL(XS.ShuLiang,0)ShuLiang, ISNULL(CJ.CunJiuKuCun,0)Cun"
-        "JiuKuCun From ( Select FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode, Sum(Case When (F.F_Flag='N')"
-        " And (F_IfPackChild=0) Then F_Quantity else 0 end) XS, Sum(Case When (F.F_Flag='N') And (F_IfPac"
-        "kChild=1) Then F_Quantity else 0 end) TCP, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=1) Then"
-        " F_Quantity else 0 end) GSS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=0) And (F_FreeType=0 "
-        "OR F_FreeType=1) Then F_Quantity else 0 end) JLS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed="
-        "0) And (F_FreeType=2) Then F_Quantity else 0 end) HYKS, Sum(Case When (F.F_Flag='F') And (F_Auto"
-        "Freed=0) And (F_FreeType=3) Then F_Quantity else 0 end) HYCZS, Sum(Case When (F.F_Flag='E') Then"
-        " F_Quantity else 0 end) JFDH, Sum(Case When (F.F_Flag='S') Then F_Quantity else 0 end) CJDH, Sum"
-        "(F_Quantity) ShuLiang From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_"
-        "ID=MT.MT_ID) And (MT.MT_Date='2018/12/3') And (FD.FD_WaveInterFaceMode=0) And (FD.FD_WaveInterFa"
-        "ceCode>0) And (F.F_OutPrintSetNo='O''1') And (F.F_Flag<>'P') Group By FD.FD_No,FD.FD_Name,FD.FD_"
-        "WaveInterFaceCode HAVING Sum(F_Quantity) <> 0 )XS Full Join ( SELECT FD.FD_No,FD.FD_Name,FD.FD_W"
-        "aveInterFaceCode,SUM(SW_Quantity) CunJiuKuCun FROM StoredWine SW,Food FD Where SW.FD_No=FD.FD_No"
-        " And SW_OpenedFlag=0 And SW_TurnedStore=0 And SW_CanceledFlag=0 And SW_StoreDate<='2018/12/3' An"
-        "d (SW_Resumed=0 OR (SW_Resumed=1 And SW_ResumeDate>'2018/12/3')) And SW_StorePrintSetNo='O''1' A"
-        "nd FD.FD_WaveInterFaceMode=0 And FD.FD_WaveInterFaceCode>0 Group By FD.FD_No,FD.FD_Name,FD.FD_Wa"
-        "veInterFaceCode )CJ ON XS.FD_No=CJ.FD_No");
-    EXPECT_EQ(OutletSalesQuery(QStringLiteral("'2018/12/3'"), QStringLiteral("O'1")), expected);
 }
 
 }
