@@ -12,6 +12,7 @@
 #include "generate/AggregationQuery.h"
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
+#include "generate/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -166,8 +167,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
 
 int main(int argc, char **argv)
 {
-    EnsureFloatingPointMode();
-    SetFormatSettings(ReadRegionalSettings());
+    PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
         const Options options = Parse(app.arguments());
