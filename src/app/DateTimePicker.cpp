@@ -1,8 +1,7 @@
 #include "app/DateTimePicker.h"
 
-#include "generate/BusinessDate.h"
-
 #include "datetime/FormatSettings.h"
+#include "generate/BusinessDate.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
