@@ -2,15 +2,9 @@
 
 #include "data/Exception.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-#include <fpu_control.h>
-#define SALESDOCS_X87_CONTROL 1
-#endif
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the stamps are defined in 80-bit extended precision");
@@ -62,15 +56,4 @@ TDateTime PickDay(TDateTime current, int year, int month, int day)
         throw EConvertError(QStringLiteral("Invalid date-time value in the date picker"));
     const TDateTime timeOfDay = current - std::floor(current);
     return EncodeDate(year, month, day) + timeOfDay;
-}
-
-void EnsureFloatingPointMode()
-{
-    std::fesetround(FE_TONEAREST);
-#ifdef SALESDOCS_X87_CONTROL
-    fpu_control_t control;
-    _FPU_GETCW(control);
-    control = static_cast<fpu_control_t>((control & ~_FPU_EXTENDED) | _FPU_EXTENDED);
-    _FPU_SETCW(control);
-#endif
 }

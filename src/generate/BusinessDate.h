@@ -1,6 +1,7 @@
 #pragma once
 // The business date that the picker holds and its two encodings: the Unix time stamp of
 // the stored documents and the SQL date text of the queries.
+#include "base/FloatingPointMode.h"
 #include "datetime/DateTime.h"
 
 #include <QString>
@@ -24,7 +25,3 @@ TDateTime InitialBusinessDate();
 // The value after the operator picks a day: that day, with the time of day `current` holds.
 // Throws EConvertError for an invalid day or a current value that is not finite.
 TDateTime PickDay(TDateTime current, int year, int month, int day);
-
-// Round-to-nearest-even in extended precision, the mode the stamps are computed in. Called
-// at start-up and at the start of every thread.
-void EnsureFloatingPointMode();

@@ -2,6 +2,7 @@
 
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
+#include "data/Exception.h"
 #include "data/Field.h"
 #include "data/SafeOpen.h"
 #include "data/Tables.h"
@@ -43,11 +44,10 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     // documents. Nothing is held while a message box waits for the operator.
     if (!connection.Connected())
         connection.SetConnected(true);
-    std::optional<TTransaction> transaction;
-    transaction.emplace(connection, TTransaction::Mode::Immediate);
-    transaction->LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    transaction.LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
     auto refuse = [&](const QString &message) {
-        transaction.reset();
+        transaction.Rollback();
         host.ShowMessage(message);
         return RunOutcome::Refused;
     };
@@ -85,8 +85,18 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
 
     outlets.Close();
     outlets.SetSQLText(RunStatements::kOutletQuery);
-    if (!SafeOpen(outlets, [&] { transaction.reset(); })) {
-        transaction.reset();
+    std::optional<QString> componentError;
+    bool opened = false;
+    try {
+        opened = OpenGuarded(outlets);
+    } catch (const Exception &error) {
+        componentError = error.Message();
+    }
+    if (!opened) {
+        transaction.Rollback();
+        if (componentError)
+            host.ShowMessage(*componentError);
+        host.ShowNotOpened();
         return RunOutcome::NotOpened;
     }
     const int outletCount = outlets.RecordCount();
@@ -110,8 +120,7 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         outlets.Next();
     }
 
-    transaction->Commit();
-    transaction.reset();
+    transaction.Commit();
     host.ShowCompletion(kDone);
     return RunOutcome::Written;
 }

@@ -9,9 +9,9 @@
 #include "data/Tables.h"
 #include "data/ValueConversion.h"
 #include "datetime/Clock.h"
-#include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
+#include "generate/ProcessStart.h"
 #include "generate/RunStatements.h"
 
 #include <QCoreApplication>
@@ -164,8 +164,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
 
 int main(int argc, char **argv)
 {
-    EnsureFloatingPointMode();
-    SetFormatSettings(ReadRegionalSettings());
+    PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
         const Options options = Parse(app.arguments());

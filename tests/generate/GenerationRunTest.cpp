@@ -1,5 +1,6 @@
 #include "GenerationFixture.h"
 
+#include "data/ADOQuery.h"
 #include "data/Exception.h"
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
@@ -260,6 +261,78 @@ TEST_F(GenerationTest, AMasterTableThatGeneratesNoKeyStopsTheRun)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi"), 0);
 }
+
+// Tries a write from another connection each time the run reports, so a test sees whether the
+// run still held the database's write lock while the operator would be reading.
+class ProbingRunHost : public RecordingRunHost {
+public:
+    ProbingRunHost(TDateTime businessDate, const QString &connectionString)
+        : RecordingRunHost(businessDate), m_other(connectionString) {}
+    void ShowMessage(const QString &text) override
+    {
+        Probe();
+        RecordingRunHost::ShowMessage(text);
+    }
+    void ShowNotOpened() override
+    {
+        Probe();
+        ++notOpened;
+    }
+
+    int notOpened = 0;
+    QList<uint32_t> probeCodes;  // 0: the other connection wrote
+
+private:
+    void Probe()
+    {
+        uint32_t code = 0;
+        try {
+            TADOQuery write(&m_other);
+            write.SetSQLText(QStringLiteral("update ZY_SysPara set SP_Name = SP_Name"));
+            write.ExecSQL();
+        } catch (const EOleException &error) {
+            code = error.ErrorCode();
+        }
+        probeCodes << code;
+    }
+
+    TADOConnection m_other;
+};
+
+struct ReportCase {
+    const char *name;
+    const char *setup;
+    RunOutcome outcome;
+    QStringList messages;
+    int notOpened;
+};
+
+class GenerationReportTest : public GenerationTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(GenerationReportTest, TheRunEndsItsTransactionBeforeItReports)
+{
+    const ReportCase &c = GetParam();
+    FillVenue(venue);
+    venue.Exec(QString::fromUtf8(c.setup));
+    ProbingRunHost host(kDay, venue.TVenueDb::ConnectionString(50));
+    EXPECT_EQ(Run(host), c.outcome);
+    EXPECT_EQ(host.messages, c.messages);
+    EXPECT_EQ(host.notOpened, c.notOpened);
+    EXPECT_EQ(host.probeCodes, QList<uint32_t>(c.messages.size() + c.notOpened, 0u));
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, GenerationReportTest,
+    ::testing::Values(
+        ReportCase{"RefusedCheck", "UPDATE ZY_SysPara SET SP_Value = '0'", RunOutcome::Refused, {kNotCloudWarehouse}, 0},
+        ReportCase{"RefusedAfterTheOutletQuery", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", RunOutcome::Refused,
+                   {kNoLinkedOutlet}, 0},
+        // A provider failure other than the generic one: the guarded open says nothing itself.
+        ReportCase{"OutletQueryNotOpened", "DROP TABLE PrintFoodSet", RunOutcome::NotOpened, {}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
