@@ -1,6 +1,6 @@
 #include "uSafeObjLog.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "datetime/Clock.h"
 #include "datetime/Formatter.h"
 #include "generate/BusinessDate.h"

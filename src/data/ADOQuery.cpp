@@ -2,7 +2,7 @@
 
 #include "data/ADOConnection.h"
 #include "data/BaseTable.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

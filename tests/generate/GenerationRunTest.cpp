@@ -1,6 +1,6 @@
 #include "GenerationFixture.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
 #include "datetime/Clock.h"
