@@ -77,8 +77,7 @@ uint32_t ResultCodeForMessageNumber(int number, QSqlError::ErrorType type)
     return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
 }
 
-} // namespace
-
+// nativeError: a SQLite result code, primary or extended; message: SQLite's error message.
 uint32_t SqliteResultCode(int nativeError, const QString &message)
 {
     switch (nativeError & 0xFF) {
@@ -98,6 +97,19 @@ uint32_t SqliteResultCode(int nativeError, const QString &message)
     }
 }
 
+// nativeError: a SQL Server message number or a FreeTDS client message number, 0 for none;
+// sqlState: the SQLSTATE, empty for none. A SQLSTATE decides where there is one.
+uint32_t SqlServerResultCode(int nativeError, const QString &sqlState, QSqlError::ErrorType type)
+{
+    if (!sqlState.isEmpty())
+        return ResultCodeForSqlState(sqlState);
+    if (nativeError != 0)
+        return ResultCodeForMessageNumber(nativeError, type);
+    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
+}
+
+} // namespace
+
 EOleException SqliteError(const QSqlError &error)
 {
     bool isNumber = false;
@@ -110,15 +122,6 @@ EOleException SqliteError(const QSqlError &error)
         return EOleException(message, resultCode);
     }
     return EOleException(message, SqliteResultCode(code, message), code);
-}
-
-uint32_t SqlServerResultCode(int nativeError, const QString &sqlState, QSqlError::ErrorType type)
-{
-    if (!sqlState.isEmpty())
-        return ResultCodeForSqlState(sqlState);
-    if (nativeError != 0)
-        return ResultCodeForMessageNumber(nativeError, type);
-    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
 }
 
 EOleException SqlServerError(const QSqlError &error)

@@ -5,11 +5,10 @@
 
 #include <QSqlError>
 
-// nativeError: a SQLite result code, primary or extended; message: SQLite's error message.
-uint32_t SqliteResultCode(int nativeError, const QString &message);
+// The error of Qt's SQLite driver; its native code is SQLite's result code, extended where SQLite
+// gave one.
 EOleException SqliteError(const QSqlError &error);
 
-// nativeError: a SQL Server message number or a FreeTDS client message number, 0 for none;
-// sqlState: the SQLSTATE, empty for none. A SQLSTATE decides where there is one.
-uint32_t SqlServerResultCode(int nativeError, const QString &sqlState, QSqlError::ErrorType type);
+// The error of Qt's ODBC driver over FreeTDS; its native code is a SQL Server message number, a
+// FreeTDS client message number, or a SQLSTATE.
 EOleException SqlServerError(const QSqlError &error);

@@ -39,8 +39,6 @@ protected:
     QSqlDatabase &Database() { return m_db; }
     // A forward-only statement of the connection that reads decimals as doubles.
     std::unique_ptr<QSqlQuery> NewStatement() const;
-    // Runs a statement that gives no rows, as written.
-    void RunPlain(const QString &sql);
     // Drops the table descriptions and the prepared inserts, for a schema that has changed.
     void ForgetSchema();
     // The columns of `table` in their order, read by `sql`: a statement whose one parameter is the
@@ -74,6 +72,8 @@ private:
         QVector<QVariant> bound;
     };
     InsertStatementEntry &InsertStatement(const TableInfo &table, const QStringList &columns);
+    // Runs a statement that gives no rows, as written.
+    void RunPlain(const QString &sql);
 
     TQtSqlConnection m_connection; // destroyed last: the statements below belong to it
     QSqlDatabase m_db;
