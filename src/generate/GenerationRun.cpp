@@ -57,7 +57,6 @@ RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOpt
         host.ShowMessage(message);
         report.outcome = RunOutcome::Refused;
         report.refusal = reason;
-        report.documents = report.detailRows = 0;
         return report;
     };
 
