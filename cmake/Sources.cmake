@@ -72,10 +72,14 @@ set(SALESDOCS_APP_SOURCES
   src/app/main.cpp
 )
 
-# The headless command.
+# The headless command: its parts as a library (linked by its tests), and its entry point.
 set(SALESDOCS_CLI_SOURCES
   src/cli/CommandLine.cpp
   src/cli/ConsoleRunHost.cpp
+  src/cli/DayRun.cpp
+  src/cli/TextTable.cpp
+)
+set(SALESDOCS_CLI_MAIN_SOURCES
   src/cli/main.cpp
 )
 
@@ -88,6 +92,6 @@ set(SALESDOCS_FLOORSQL_SOURCES
 )
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _salesdocs_root)
-foreach(_list IN ITEMS CORE UI APP CLI VENUEGEN FLOORSQL)
+foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL)
   list(TRANSFORM SALESDOCS_${_list}_SOURCES PREPEND "${_salesdocs_root}/")
 endforeach()
