@@ -4,10 +4,13 @@
 #include "app/ExceptionDisplay.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/StartupChecks.h"
+#include "app/WindowOptions.h"
+#include "data/Exception.h"
 #include "generate/ProcessStart.h"
 #include "uSafeObjLog.h"
 
 #include <QFileInfo>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -20,6 +23,19 @@ int main(int argc, char **argv)
     const TMessagePresenterScope presenterInstalled(presenter);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
+    // A command line is typed by someone at a terminal, so its faults are answered there.
+    TWindowOptions options;
+    try {
+        options = ReadWindowOptions(QCoreApplication::arguments());
+    } catch (const Exception &error) {
+        std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(module), error.what(), qPrintable(WindowOptionsHelp()));
+        return 1;
+    }
+    if (options.showHelp) {
+        std::fputs(qPrintable(WindowOptionsHelp()), stdout);
+        return 0;
+    }
+
     // Outside the protected block, so that a start-up failure is shown while the writer still
     // runs and the writer finishes last, as the units finish in the reverse order of their start.
     std::optional<TLogThreadScope> logWriter;
@@ -28,6 +44,9 @@ int main(int argc, char **argv)
         RequireDatabaseDrivers();
 
         auto window = std::make_unique<TfrmMain>();
+        if (options.connectionOffer)
+            window->SetConnectionOffer(*options.connectionOffer);
+        presenter.SetOwner(window.get());
         window->ShowCentred();
         app.Run();
         // Leaving the block destroys the window, which closes an open connection, before the
