@@ -9,13 +9,35 @@
 #include "generate/ProcessStart.h"
 #include "uSafeObjLog.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+namespace {
+
+// Help is asked for at a terminal, perhaps without any display: answered before the window
+// system is reached.
+bool AsksForHelp(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--help-all" || argument == "-?")
+            return true;
+    }
+    return false;
+}
+
+}
+
 int main(int argc, char **argv)
 {
+    if (AsksForHelp(argc, argv)) {
+        const QCoreApplication helpOnly(argc, argv);
+        std::fputs(qPrintable(WindowOptionsHelp()), stdout);
+        return 0;
+    }
     PrepareProcess();
 
     TApplication app(argc, argv);
@@ -31,7 +53,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n\n%s", qPrintable(module), error.what(), qPrintable(WindowOptionsHelp()));
         return 1;
     }
-    if (options.showHelp) {
+    if (options.showHelp) {  // a form of asking that the scan above does not know
         std::fputs(qPrintable(WindowOptionsHelp()), stdout);
         return 0;
     }
