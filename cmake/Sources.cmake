@@ -65,6 +65,7 @@ set(SALESDOCS_UI_SOURCES
   src/app/MessageBoxPresenter.cpp
   src/app/Skin.cpp
   src/app/StartupChecks.cpp
+  src/app/WindowOptions.cpp
   src/app/WindowRunHost.cpp
 )
 

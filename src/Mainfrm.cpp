@@ -6,6 +6,7 @@
 #include "app/Skin.h"
 #include "app/StartupChecks.h"
 #include "app/WindowRunHost.h"
+#include "base/Exception.h"
 #include "data/MsgBox.h"
 #include "datetime/FormatSettings.h"
 #include "generate/GenerationRun.h"
@@ -13,14 +14,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QLocale>
 #include <QScreen>
 
 TfrmMain *frmMain = nullptr;
 
 namespace {
 
-// Offered by the connect dialog at every connect.
+// Offered by the connect dialog at every connect, unless the program was started with another.
 const QString kBuiltInConnectionString = QStringLiteral(
     "Provider=SQLOLEDB;Password=lkjhgfdsazxcv;Persist Security Info=True;User ID=sa;"
     "Initial Catalog=zysys;Data Source=.");
@@ -48,7 +48,8 @@ private:
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      ui(std::make_unique<Ui::TfrmMain>())
+      ui(std::make_unique<Ui::TfrmMain>()),
+      m_connectionOffer(kBuiltInConnectionString)
 {
     if (!frmMain)
         frmMain = this;
@@ -61,6 +62,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     setFont(font);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    // The skin's rules name the four skinned controls; everything else keeps the platform's look.
     setStyleSheet(BlueSkinStyleSheet());
 
     m_acDavev.SetConnectionString(kStoredConnectionString);
@@ -80,6 +82,11 @@ TfrmMain::~TfrmMain()
 TDateTimePicker *TfrmMain::dtDate() const { return ui->dtDate; }
 QPushButton *TfrmMain::btnCreate() const { return ui->btnCreate; }
 QLineEdit *TfrmMain::edtAuditHint() const { return ui->edtAuditHint; }
+
+void TfrmMain::SetConnectionOffer(const QString &connectionString)
+{
+    m_connectionOffer = connectionString;
+}
 
 void TfrmMain::ShowCentred()
 {
@@ -108,22 +115,12 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LocaleChange) {
-        SetFormatSettings(RegionalSettingsForLocale(QLocale().name()));
+        // From the process locale, as at start-up: Qt's default locale may have been set apart
+        // from it, and the formatter and the picker must not follow two sources.
+        ReloadRegionalSettings();
         ui->dtDate->UpdateDisplayFormat();
     }
     QWidget::changeEvent(event);
-}
-
-// Handlers show what escapes them themselves, after their clean-up has run, instead of throwing
-// through Qt's signal and event code (which is not built to be unwound).
-template <typename Body>
-void ShowingExceptions(Body body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        ShowException(error);
-    }
 }
 
 void TfrmMain::btnConnectClick()
@@ -135,11 +132,15 @@ void TfrmMain::ConnectBody()
 {
     if (m_acDavev.Connected())
         m_acDavev.SetConnected(false);
-    const QString connectionString = PromptConnectionString(this, kBuiltInConnectionString);
+    const QString connectionString = PromptConnectionString(this, m_connectionOffer);
     m_acDavev.SetConnectionString(connectionString);
     ui->btnCreate->setEnabled(true);
     try {
         m_acDavev.SetConnected(true);
+    } catch (const EDriverMissing &) {
+        // Not a failed attempt but a missing part of the installation: the display names the
+        // package to install, which the fixed message would hide.
+        throw;
     } catch (const std::exception &) {
         // The cause is deliberately not shown: the operator gets the one fixed message.
         MsgBox(QStringLiteral("连接数据库失败!"), 0);

@@ -28,6 +28,9 @@ public:
     QPushButton *btnCreate() const;
     QLineEdit *edtAuditHint() const;
 
+    // The connection string that the connect dialog offers first; the built-in one by default.
+    void SetConnectionOffer(const QString &connectionString);
+
     // Centres the window on the screen it is on, as it is shown the first time.
     void ShowCentred();
 
@@ -40,6 +43,7 @@ private:
 
     std::unique_ptr<Ui::TfrmMain> ui;
     TADOConnection m_acDavev;
+    QString m_connectionOffer;
 };
 
 extern TfrmMain *frmMain;

@@ -4,8 +4,26 @@
 #include "app/ExceptionDisplay.h"
 #include "base/Terminated.h"
 
+#include <QIcon>
 #include <QWidget>
 #include <stdexcept>
+
+// Outside any namespace, as Q_INIT_RESOURCE asks: the icon lives in the window library, which is
+// static, so nothing would pull its resources in otherwise.
+static void RegisterIconResources()
+{
+    Q_INIT_RESOURCE(salesdocs);
+}
+
+QIcon ProgramIcon()
+{
+    RegisterIconResources();
+    QIcon icon;
+    for (const char *size : {"16", "32", "48"})
+        icon.addFile(QStringLiteral(":/icons/salesdocs-%1.png").arg(QLatin1String(size)));
+    icon.addFile(QStringLiteral(":/icons/salesdocs.png"));
+    return icon;
+}
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -13,6 +31,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     // The last window is never closed: the main window asks the loop to quit and stays on
     // screen until shutdown destroys it.
     setQuitOnLastWindowClosed(false);
+    // Every window of the program, and its taskbar entry, shows the program's icon.
+    setWindowIcon(ProgramIcon());
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

@@ -1,5 +1,9 @@
 #pragma once
 #include <QApplication>
+#include <QIcon>
+
+// The program's icon in the sizes it is drawn at (16 to 256 pixels).
+QIcon ProgramIcon();
 
 // The application object: forms the title from the program's file name and shows every
 // exception that leaves the handling of an event instead of letting it end the program.

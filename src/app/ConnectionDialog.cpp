@@ -1,5 +1,6 @@
 #include "app/ConnectionDialog.h"
 
+#include "app/ExceptionDisplay.h"
 #include "data/ADOConnection.h"
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
@@ -43,7 +44,7 @@ TConnectionDialog::TConnectionDialog(QWidget *parent, const QString &initial)
     ui->buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
 
     connect(ui->provider, &QComboBox::currentIndexChanged, ui->pages, &QStackedWidget::setCurrentIndex);
-    connect(ui->browse, &QPushButton::clicked, this, &TConnectionDialog::ChooseFile);
+    connect(ui->browse, &QPushButton::clicked, this, [this] { ShowingExceptions([this] { ChooseFile(); }); });
     connect(ui->test, &QPushButton::clicked, this, &TConnectionDialog::TestConnection);
     connect(ui->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -123,18 +124,22 @@ void TConnectionDialog::ChooseFile()
 
 void TConnectionDialog::TestConnection()
 {
-    QString outcome;
-    try {
-        TADOConnection probe;
-        probe.SetConnectionString(Result());
-        probe.SetConnected(true);
-        outcome = QStringLiteral("测试连接成功。");
-    } catch (const EOleException &error) {
-        outcome = QStringLiteral("测试连接失败：%1 (0x%2)")
-                      .arg(error.Message())
-                      .arg(error.ErrorCode(), 8, 16, QLatin1Char('0'));
-    } catch (const Exception &error) {
-        outcome = QStringLiteral("测试连接失败：%1").arg(error.Message());
-    }
-    MsgBox(outcome, 0);
+    // A failed attempt is an error of the operator's settings and is shown as the window shows
+    // errors; anything else that fails here is shown the same way instead of unwinding into Qt.
+    ShowingExceptions([this] {
+        try {
+            TADOConnection probe;
+            probe.SetConnectionString(Result());
+            probe.SetConnected(true);
+        } catch (const EOleException &error) {
+            throw Exception(QStringLiteral("测试连接失败：%1 (0x%2)")
+                                .arg(error.Message())
+                                .arg(error.ErrorCode(), 8, 16, QLatin1Char('0')));
+        } catch (const EAbort &) {
+            throw;
+        } catch (const Exception &error) {
+            throw Exception(QStringLiteral("测试连接失败：%1").arg(error.Message()));
+        }
+        MsgBox(QStringLiteral("测试连接成功。"), 0);
+    });
 }

@@ -1,5 +1,6 @@
 #include "app/DateTimePicker.h"
 
+#include "app/ExceptionDisplay.h"
 #include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 
@@ -20,8 +21,9 @@ TDateTimePicker::TDateTimePicker(QWidget *parent) : QDateEdit(parent), m_value(I
 
 void TDateTimePicker::SetDateTime(TDateTime value)
 {
-    m_value = value;
+    // Decoded first: a value that is no date-time leaves the picker as it was.
     const DateTimeFields fields = DecodeDateTime(value);
+    m_value = value;
     // The value set is kept exactly; it is not the operator's pick, so the day is shown without
     // going through OnDatePicked.
     const QSignalBlocker quiet(this);
@@ -81,7 +83,8 @@ void TDateTimePicker::OnDatePicked(const QDate &date)
 {
     if (!date.isValid())
         return;
-    m_value = PickDay(m_value, date.year(), date.month(), date.day());
+    // Reached from the picker's own signal: what fails here is shown, not thrown into Qt.
+    ShowingExceptions([&] { m_value = PickDay(m_value, date.year(), date.month(), date.day()); });
 }
 
 bool TDateTimePicker::focusNextPrevChild(bool next)

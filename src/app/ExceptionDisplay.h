@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <exception>
+#include <stdexcept>
 
 // The text that the default exception display shows for a message: a full stop is appended
 // when the last character lies above the full stop itself (letters, digits, CJK characters),
@@ -10,6 +11,21 @@ QString ExceptionDisplayText(const QString &message);
 // Shows an exception that left an event handler: nothing for EAbort, else an error box with the
 // application title as caption. The program goes on afterwards.
 void ShowException(const std::exception &error);
+
+// Runs a handler's body and shows what escapes it, after the body's clean-up has run, instead of
+// letting it unwind through Qt's signal and event code, which is not built to be unwound. Every
+// slot that the operator can trigger runs its body through this.
+template <typename Body>
+void ShowingExceptions(Body &&body)
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(std::runtime_error("unknown exception"));
+    }
+}
 
 // The box for an exception that escaped start-up, before the message loop ran.
 QString StartupFailureText(const std::exception &error, const QString &moduleName);

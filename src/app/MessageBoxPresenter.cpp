@@ -46,7 +46,7 @@ int TMessageBoxPresenter::Show(const QString &text, const QString &caption, int 
     const std::vector<Choice> &choices = sets[set < int(std::size(sets)) ? set : 0];
 
     QPointer<QWidget> active = QApplication::activeWindow();
-    QMessageBox box(IconOf(style), caption, text, QMessageBox::NoButton, active);
+    QMessageBox box(IconOf(style), caption, text, QMessageBox::NoButton, m_owner.data());
     box.setWindowModality(Qt::ApplicationModal);
     std::vector<QAbstractButton *> buttons;
     for (const Choice &choice : choices)

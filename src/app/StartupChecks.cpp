@@ -8,10 +8,13 @@
 
 void RequireDatabaseDrivers()
 {
+    // One driver is enough to start: a venue on SQL Server needs no SQLite driver and a demo on a
+    // file needs no ODBC driver. The missing one fails when it is used, naming its package.
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))
-        || !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
-        throw EOleException(QStringLiteral("Error creating object.  Please verify that the Qt SQL drivers "
-                                           "for SQLite and ODBC have been properly installed"),
+        && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
+        throw EOleException(QStringLiteral("Error creating object.  Please verify that a Qt SQL driver "
+                                           "(libqt6sql6-sqlite for SQLite, libqt6sql6-odbc for SQL Server) "
+                                           "has been properly installed"),
                             0x80004005u);
     }
 }

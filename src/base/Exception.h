@@ -46,6 +46,18 @@ private:
     QString m_sqlState;
 };
 
+// The Qt SQL driver that a provider needs is not installed. The rest of the program works without
+// it; only a connection through that driver fails, with a message naming the package to install.
+class EDriverMissing : public EOleException {
+public:
+    EDriverMissing(QString message, QString driver)
+        : EOleException(std::move(message), 0x80004005u /* ResultCode::Fail */), m_driver(std::move(driver)) {}
+    const QString &Driver() const noexcept { return m_driver; }
+
+private:
+    QString m_driver;
+};
+
 // An error of the data-set components themselves: no such column, empty statement, bad value.
 class EDatabaseError : public Exception {
 public:

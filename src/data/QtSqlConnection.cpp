@@ -5,16 +5,29 @@
 #include <atomic>
 
 namespace {
+
 std::atomic<unsigned> g_connectionSerial{0};
+
+// Debian ships each Qt SQL driver in a package of its own.
+QString MissingDriverText(const QString &driver)
+{
+    if (driver == QLatin1String("QSQLITE"))
+        return QStringLiteral("未安装 Qt 的 SQLite 数据库驱动(QSQLITE)，无法打开 SQLite 数据库文件。"
+                              "请安装软件包 libqt6sql6-sqlite");
+    if (driver == QLatin1String("QODBC"))
+        return QStringLiteral("未安装 Qt 的 ODBC 数据库驱动(QODBC)，无法连接 SQL Server。"
+                              "请安装软件包 libqt6sql6-odbc");
+    return QStringLiteral("未安装 Qt 的数据库驱动 %1").arg(driver);
+}
+
 }
 
 TQtSqlConnection::TQtSqlConnection(const QString &driver)
     : m_name(QStringLiteral("salesdocs-%1-%2").arg(driver).arg(++g_connectionSerial))
 {
-    const QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_name);
-    if (!db.isValid()) {
+    if (!QSqlDatabase::addDatabase(driver, m_name).isValid()) {
         QSqlDatabase::removeDatabase(m_name);
-        throw EOleException(QStringLiteral("The Qt SQL driver %1 is not available").arg(driver), ResultCode::Fail);
+        throw EDriverMissing(MissingDriverText(driver), driver);
     }
 }
 

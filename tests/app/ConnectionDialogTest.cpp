@@ -1,5 +1,8 @@
 #include "app/ConnectionDialog.h"
+#include "support/RecordingPresenter.h"
+#include "support/VenueDb.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -95,6 +98,41 @@ TEST(ConnectionDialogTest, TheButtonBoxConfirmsAndCancels)
         EXPECT_EQ(dialog.result(), confirms ? QDialog::Accepted : QDialog::Rejected);
     }
     EXPECT_EQ(box->buttons().size(), 2);
+}
+
+// The test button runs from a click signal: whatever it meets is shown there, the dialog stays.
+TEST(ConnectionDialogTest, TheTestButtonShowsItsOutcomeAndTheDialogStaysOpen)
+{
+    TVenueDb venue;
+    const QString missingDir = venue.DirPath() + QStringLiteral("/no/such/dir/venue.db");
+    const struct {
+        const char *name;
+        QString file;
+        QString text;       // the start of the text shown
+        QString caption;
+        int style;
+    } cases[] = {
+        {"a venue file", venue.Path(), QStringLiteral("测试连接成功。"), QStringLiteral("系统提示"),
+         MessageStyle::IconInformation},
+        {"a file that cannot be made", missingDir, QStringLiteral("测试连接失败："), QCoreApplication::applicationName(),
+         MessageStyle::IconError},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TConnectionDialog dialog(nullptr, QString());
+        dialog.show();
+        dialog.SetProvider(TConnectionDialog::SqliteFile);
+        dialog.FileEdit()->setText(c.file);
+        TRecordingPresenter boxes;
+        auto *test = dialog.findChild<QPushButton *>(QStringLiteral("test"));
+        ASSERT_NE(test, nullptr);
+        test->click();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_TRUE(boxes.Messages()[0].text.startsWith(c.text)) << boxes.Messages()[0].text.toStdString();
+        EXPECT_EQ(boxes.Messages()[0].caption, c.caption);
+        EXPECT_EQ(boxes.Messages()[0].style & 0xF0, c.style);
+        EXPECT_TRUE(dialog.isVisible());
+    }
 }
 
 }

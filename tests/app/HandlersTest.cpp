@@ -130,6 +130,22 @@ TEST_F(HandlersTest, ConfirmedDialogConnectsAndASecondClickClosesFirstAndOffersT
     EXPECT_EQ(window->acDavev().ConnectionString(), kBuiltIn);
 }
 
+TEST_F(HandlersTest, AConnectionGivenAtStartIsOfferedInPlaceOfTheBuiltInOne)
+{
+    TRecordingPresenter boxes;
+    const QString demo = QStringLiteral("Provider=SQLite;Data Source=") + venue.path;
+    window->SetConnectionOffer(demo);
+    for (int click = 0; click < 2; ++click) {
+        QString offered;
+        AnswerDialog(Cancel, &offered);
+        window->btnConnectClick();
+        EXPECT_EQ(offered, demo);
+        EXPECT_EQ(window->acDavev().ConnectionString(), demo) << "cancelled: the offer is set";
+        EXPECT_TRUE(window->acDavev().Connected());
+    }
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
 TEST_F(HandlersTest, EveryRunPathLeavesTheButtonEnabledAndTheStatusEmpty)
 {
     ConnectToVenue();

@@ -1,9 +1,11 @@
 #include "Mainfrm.h"
 #include "app/DateTimePicker.h"
+#include "base/Exception.h"
 #include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -131,6 +134,72 @@ TEST_F(MainWindowTest, ASetValueIsKeptExactlyAndIsNoPick)
     // The operator's picks still reach the value afterwards.
     picker.setDate(QDate(2023, 3, 20));
     EXPECT_EQ(picker.DateTime(), PickDay(lastInstant, 2023, 3, 20));
+}
+
+TEST_F(MainWindowTest, AValueThatIsNoDateTimeLeavesThePickerAsItWas)
+{
+    TDateTimePicker &picker = *window->dtDate();
+    const TDateTime before = picker.DateTime();
+    for (TDateTime bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1.0e9}) {
+        EXPECT_THROW(picker.SetDateTime(bad), EConvertError) << bad;
+        EXPECT_EQ(picker.DateTime(), before);
+    }
+    // Picking still works afterwards; a value left behind as NaN would refuse every pick.
+    picker.setDate(QDate(2024, 1, 15));
+    EXPECT_EQ(picker.DateTime(), PickDay(before, 2024, 1, 15));
+}
+
+TEST_F(MainWindowTest, ShowsTheProgramsIconInEverySize)
+{
+    const QIcon icon = window->windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 48, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    EXPECT_EQ(icon.cacheKey(), QApplication::windowIcon().cacheKey()) << "dialogs and boxes show it too";
+}
+
+// Sets an environment variable for the guard's lifetime; puts back the old value, or unsets it.
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentScope()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+TEST_F(MainWindowTest, ALocaleChangeReadsTheProcessLocaleAsStartUpDoes)
+{
+    const TFormatSettings saved = *FormatSettings();
+    const QLocale savedDefault;
+    {
+        // Qt's default locale says one thing, the process locale another: start-up reads the
+        // process locale, so the change must too.
+        const EnvironmentScope all("LC_ALL", "de_DE.UTF-8");
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(window.get(), &change);
+
+        EXPECT_EQ(FormatSettings()->shortDateFormat, ReadRegionalSettings().shortDateFormat);
+        EXPECT_EQ(FormatSettings()->shortDateFormat, RegionalSettingsForLocale(QStringLiteral("de_DE")).shortDateFormat);
+        EXPECT_EQ(window->dtDate()->displayFormat(), QStringLiteral("dd'.'MM'.'yyyy"));
+    }
+    QLocale::setDefault(savedDefault);
+    SetFormatSettings(saved);
+    window->dtDate()->UpdateDisplayFormat();
 }
 
 TEST(PickerDisplayFormatTest, FollowsTheRegionalShortDatePattern)

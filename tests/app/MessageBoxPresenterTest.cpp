@@ -56,4 +56,39 @@ TEST(MessageBoxPresenterTest, StyleBitsChooseTheButtonsAndTheResult)
     }
 }
 
+TEST(MessageBoxPresenterTest, TheMainWindowOwnsEveryBoxWhicheverWindowIsActive)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QWidget other;
+    other.show();
+
+    TMessageBoxPresenter presenter;
+    // Before the window exists (a start-up failure) a box has no owner.
+    const struct {
+        const char *name;
+        QWidget *owner;
+        QWidget *active;
+    } cases[] = {
+        {"no owner yet", nullptr, nullptr},
+        {"another window active", &mainWindow, &other},
+        {"no window active", &mainWindow, nullptr},
+        {"the main window active", &mainWindow, &mainWindow},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.SetOwner(c.owner);
+        QApplication::setActiveWindow(c.active);
+        QWidget *parent = &other;  // anything but the expected owner
+        QTimer::singleShot(0, [&parent] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            box->accept();
+        });
+        presenter.Show(QStringLiteral("文本"), QStringLiteral("系统提示"), 64);
+        EXPECT_EQ(parent, c.owner);
+    }
+}
+
 }
