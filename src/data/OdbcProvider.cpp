@@ -1,5 +1,6 @@
 #include "data/OdbcProvider.h"
 
+#include "data/OdbcStatement.h"
 #include "data/ProviderErrors.h"
 #include "data/ResultFetch.h"
 #include "data/SqlIdentifiers.h"
@@ -34,8 +35,15 @@ bool MoveToResultSet(QSqlQuery &query)
 TOdbcProvider::TOdbcProvider(const ProviderTarget &target)
     : m_connection(QStringLiteral("QODBC")), m_db(m_connection.Database())
 {
+    if (!OdbcDriverRegistered(target.odbcDriver))
+        throw EOleException(QStringLiteral("The ODBC driver \"%1\" is not registered with unixODBC. Install the Debian "
+                                           "package tdsodbc and register it (scripts/setup does both).")
+                                .arg(target.odbcDriver),
+                            ResultCode::Fail);
     m_db.setDatabaseName(target.odbcConnectString);
-    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(target.loginTimeoutSeconds));
+    m_db.setPassword(target.odbcLogin);
+    // ODBC 3 states: FreeTDS reports a time-out as HYT00 only to an ODBC 3 environment.
+    m_db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3").arg(target.loginTimeoutSeconds));
     if (!m_db.open())
         throw SqlServerError(m_db.lastError());
 }
