@@ -1,0 +1,166 @@
+// The SQL Server path through the real drivers (Qt's ODBC driver, unixODBC, FreeTDS) against a
+// scripted endpoint: what reaches the server at login, what a time-out, an error and a long
+// Chinese text in a varchar column become on this side.
+#include "data/ADOConnection.h"
+#include "data/ConnectionString.h"
+#include "data/Exception.h"
+#include "data/OdbcStatement.h"
+#include "data/ProviderTarget.h"
+#include "support/TdsEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+QString EndpointConnectionString(const TTdsEndpoint &endpoint, const QString &user = QStringLiteral("sa"),
+                                 const QString &password = QStringLiteral("secret"), const QString &database = QStringLiteral("venue"))
+{
+    TConnectionString cs;
+    cs.SetValue(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"));
+    cs.SetValue(QStringLiteral("Data Source"), QStringLiteral("127.0.0.1,%1").arg(endpoint.Port()));
+    cs.SetValue(QStringLiteral("User ID"), user);
+    cs.SetValue(QStringLiteral("Password"), password);
+    cs.SetValue(QStringLiteral("Initial Catalog"), database);
+    cs.SetValue(QStringLiteral("Connect Timeout"), QStringLiteral("5"));
+    return cs.Compose();
+}
+
+// A connection made as the SQL Server backend makes it, with the statements of this layer on it.
+class EndpointConnection {
+public:
+    explicit EndpointConnection(const TTdsEndpoint &endpoint) : m_name(QStringLiteral("endpoint-%1").arg(++serial))
+    {
+        const ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        db.setDatabaseName(target.odbcConnectString);
+        db.setPassword(target.odbcLogin);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        handle = *static_cast<void *const *>(db.driver()->handle().constData());
+    }
+    ~EndpointConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    void *handle = nullptr;
+
+private:
+    static inline std::atomic<int> serial{0};
+    QString m_name;
+};
+
+TEST(SqlServerEndpoint, LoginCarriesEveryValueIntact)
+{
+    TTdsEndpoint endpoint;
+    const QString user = QStringLiteral("sa;x=1 {y}");
+    const QString password = QStringLiteral(" p;a}}s=s {w}} 中文.dsn ");
+    const QString database = QStringLiteral("venue.DSN;2");
+    TADOConnection connection(EndpointConnectionString(endpoint, user, password, database));
+    connection.Open();
+    const auto login = endpoint.LastLogin();
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->user, user);
+    EXPECT_EQ(login->password, password);
+    EXPECT_EQ(login->database, database);
+}
+
+TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Ignore(QStringLiteral("WAITFOR"));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    EndpointConnection connection(endpoint);
+    TOdbcStatement statement(connection.handle, 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        statement.ExecuteDirect(QStringLiteral("WAITFOR DELAY '00:01:00'"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+        EXPECT_EQ(error.NativeCode(), QStringLiteral("HYT00"));
+    }
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 10000);
+
+    statement.ExecuteDirect(QStringLiteral("SELECT 7"));
+    const ResultSet result = statement.ReadAll();
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0][0].toLongLong(), 7);
+}
+
+struct ServerErrorCase {
+    const char *what;
+    int number;
+    int severity;
+    bool terminated;
+    uint32_t code;
+};
+
+const ServerErrorCase serverErrorCases[] = {
+    {"duplicate key", 2627, 14, true, ResultCode::Constraint},
+    {"NULL into NOT NULL", 515, 16, true, ResultCode::Constraint},
+    {"too long", 8152, 16, true, ResultCode::Conversion},
+    {"deadlock victim", 1205, 13, false, ResultCode::Fail},
+    {"unknown table", 208, 16, false, ResultCode::UnknownTable},
+    {"syntax", 102, 15, false, ResultCode::Syntax},
+};
+
+TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
+{
+    TTdsEndpoint endpoint;
+    for (const ServerErrorCase &c : serverErrorCases) {
+        QByteArray tokens = TTdsEndpoint::Message(c.number, 1, c.severity, QString::fromUtf8(c.what));
+        if (c.terminated)
+            tokens += TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true);
+        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), tokens + TTdsEndpoint::DoneWithError());
+    }
+    EndpointConnection connection(endpoint);
+    for (const ServerErrorCase &c : serverErrorCases) {
+        SCOPED_TRACE(c.what);
+        TOdbcStatement statement(connection.handle, 30);
+        try {
+            statement.ExecuteDirect(QStringLiteral("INSERT INTO T VALUES (1) -- case %1;").arg(c.number));
+            ADD_FAILURE() << "no error";
+        } catch (const EOleException &error) {
+            EXPECT_EQ(error.ErrorCode(), c.code) << std::hex << error.ErrorCode() << " " << error.what();
+            EXPECT_EQ(error.NativeCode(), QString::number(c.number));
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.what))) << error.what();
+        }
+    }
+}
+
+TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
+{
+    TTdsEndpoint endpoint;
+    // 15 characters: the 30 bytes of the column in code page 936, 45 in UTF-8.
+    const QString full = QStringLiteral("青岛啤酒纯生青岛啤酒纯生青岛啤");
+    const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
+    const QString wide = QStringLiteral("纯生啤酒😀").repeated(8);
+    endpoint.Answer(QStringLiteral("FROM Food"),
+                    TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30), TTdsEndpoint::NVarchar(QStringLiteral("FD_Unit"), 60)},
+                                       {{gbk, TTdsEndpoint::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
+    EndpointConnection connection(endpoint);
+    TOdbcStatement statement(connection.handle, 30);
+    statement.ExecuteDirect(QStringLiteral("SELECT FD_Name, FD_Unit FROM Food"));
+    const ResultSet result = statement.ReadAll();
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0][0].toString(), full);
+    EXPECT_EQ(result.rows[0][1].toString(), wide);
+    EXPECT_TRUE(result.rows[1][0].isNull());
+    EXPECT_TRUE(result.rows[1][1].isNull());
+    EXPECT_TRUE(result.rows[2][0].toString().isEmpty());
+    EXPECT_FALSE(result.rows[2][0].isNull());
+}
+
+} // namespace
