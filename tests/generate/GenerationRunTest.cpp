@@ -119,6 +119,17 @@ TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
               0);
 }
 
+TEST_F(GenerationTest, AnItemWithoutANameGetsEmptyTextNotNull)
+{
+    FillVenue(venue);
+    venue.Exec("UPDATE Food SET FD_Name = NULL WHERE FD_No = '1002'");
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written);
+    EXPECT_EQ(venue.Rows("SELECT CKYYXSMX_FoodNo, quote(CKYYXSMX_FoodName) FROM CKY_YingYeXiaoShouMingXi "
+                         "WHERE CKYYXSMX_FoodNo = '1002'"),
+              QStringList{QStringLiteral("1002|''")});
+}
+
 TEST_F(GenerationTest, SecondRunForTheSameDateIsRefused)
 {
     FillVenue(venue);
