@@ -5,10 +5,6 @@
 
 #include <memory>
 
-#if __has_include("uSafeObjLog.h")
-#include "uSafeObjLog.h"
-#endif
-
 class TADOConnection;
 
 class ISafeQuery {

@@ -1,9 +1,9 @@
 #include "uSafeObjLog.h"
 
+#include "base/FloatingPointMode.h"
 #include "data/Exception.h"
 #include "datetime/Clock.h"
 #include "datetime/Formatter.h"
-#include "generate/BusinessDate.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -15,8 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 using namespace std::chrono_literals;
@@ -25,8 +23,6 @@ TLogThread *LogThread = nullptr;
 TLogNotifyWnd LogNotifyWnd;
 
 namespace {
-
-std::atomic<bool> g_terminated{false};
 
 constexpr auto IdleSleep = 100ms;
 const char *const DayPattern = "yyyy-mm-dd";
@@ -83,11 +79,6 @@ private:
 };
 
 } // namespace
-
-namespace AppState {
-void SetTerminated(bool terminated) { g_terminated.store(terminated); }
-bool Terminated() { return g_terminated.load(); }
-}
 
 // ---- TSafeStrings ----
 
@@ -209,18 +200,6 @@ void TLogThread::WaitFor()
     lock.unlock();
     if (m_thread.joinable())
         m_thread.join();
-}
-
-QString TLogThread::ExecutableDirectory()
-{
-    if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        throw Exception(QStringLiteral("Cannot find the program's directory: %1")
-                            .arg(QString::fromStdString(error.message())));
-    return QFile::decodeName(executable.parent_path().c_str());
 }
 
 QString TLogThread::DailyFileName() const

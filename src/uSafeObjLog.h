@@ -2,6 +2,9 @@
 // The background log writer: a lock-guarded queue of text lines and one process-wide thread that
 // appends each line, behind a time stamp, to a daily file beside the executable and passes the
 // written line to a registered receiver on the window's thread.
+#include "base/ExecutableDirectory.h"
+#include "base/Terminated.h"
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -13,13 +16,6 @@
 #include <thread>
 
 class QObject;
-
-// The application object's terminated flag: set once the message loop has ended. The log
-// writer polls it from its own thread.
-namespace AppState {
-void SetTerminated(bool terminated);
-bool Terminated();
-}
 
 // A first-in, first-out list of lines that any thread may add to and take from.
 class TSafeStrings {
@@ -91,9 +87,6 @@ public:
     // them can finish. Returns at once when the loop has already ended.
     void WaitFor();
 
-    // The directory of the running program's executable file.
-    static QString ExecutableDirectory();
-
 private:
     void Execute();
     QString DailyFileName() const;
@@ -119,3 +112,13 @@ void StartLogThread();
 // Finish of the log unit, on the window's thread: stops a writer that still runs, waits for its end
 // while delivering its notifications, and releases it.
 void FinishLogThread();
+
+// The log unit's start and finish tied to a scope: the writer runs while the guard lives, and
+// every way out of the scope finishes it.
+class TLogThreadScope {
+public:
+    TLogThreadScope() { StartLogThread(); }
+    ~TLogThreadScope() { FinishLogThread(); }
+    TLogThreadScope(const TLogThreadScope &) = delete;
+    TLogThreadScope &operator=(const TLogThreadScope &) = delete;
+};

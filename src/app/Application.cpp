@@ -2,7 +2,7 @@
 
 #include "app/ApplicationTitle.h"
 #include "app/ExceptionDisplay.h"
-#include "uSafeObjLog.h"
+#include "base/Terminated.h"
 
 #include <QWidget>
 #include <stdexcept>

@@ -5,15 +5,10 @@
 #include "data/Exception.h"
 #include "data/MsgBox.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
+#include "ui_ConnectionDialog.h"
+
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,71 +34,34 @@ QString PromptConnectionString(QWidget *parent, const QString &initial)
 }
 
 TConnectionDialog::TConnectionDialog(QWidget *parent, const QString &initial)
-    : QDialog(parent), m_initial(initial)
+    : QDialog(parent), ui(std::make_unique<Ui::TConnectionDialog>()), m_initial(initial)
 {
-    setWindowTitle(QStringLiteral("数据库连接属性"));
-    setAutoFillBackground(true);
-    setModal(true);
+    ui->setupUi(this);
+    // A form stores only standard buttons, which come with the style's icons and words; these
+    // two carry the dialog's own words and no icon.
+    ui->buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ui->buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
 
-    m_provider = new QComboBox(this);
-    m_provider->addItem(QStringLiteral("SQL Server"));
-    m_provider->addItem(QStringLiteral("SQLite 数据库文件"));
-
-    auto *serverPage = new QWidget(this);
-    auto *serverForm = new QFormLayout(serverPage);
-    m_server = new QLineEdit(serverPage);
-    m_server->setPlaceholderText(QStringLiteral("服务器名，如 . 或 主机\\实例 或 主机,端口"));
-    m_user = new QLineEdit(serverPage);
-    m_password = new QLineEdit(serverPage);
-    m_password->setEchoMode(QLineEdit::Password);
-    m_database = new QLineEdit(serverPage);
-    serverForm->addRow(QStringLiteral("服务器:"), m_server);
-    serverForm->addRow(QStringLiteral("用户名:"), m_user);
-    serverForm->addRow(QStringLiteral("密码:"), m_password);
-    serverForm->addRow(QStringLiteral("数据库:"), m_database);
-
-    auto *filePage = new QWidget(this);
-    auto *fileForm = new QFormLayout(filePage);
-    auto *fileRow = new QHBoxLayout;
-    m_file = new QLineEdit(filePage);
-    auto *browse = new QPushButton(QStringLiteral("浏览..."), filePage);
-    fileRow->addWidget(m_file);
-    fileRow->addWidget(browse);
-    fileForm->addRow(QStringLiteral("数据库文件:"), fileRow);
-
-    m_pages = new QStackedWidget(this);
-    m_pages->addWidget(serverPage);
-    m_pages->addWidget(filePage);
-
-    auto *test = new QPushButton(QStringLiteral("测试连接"), this);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-
-    auto *top = new QFormLayout;
-    top->addRow(QStringLiteral("数据提供程序:"), m_provider);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(test);
-    bottom->addStretch();
-    bottom->addWidget(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_pages);
-    layout->addLayout(bottom);
-    setMinimumWidth(420);
-
-    connect(m_provider, &QComboBox::currentIndexChanged, m_pages, &QStackedWidget::setCurrentIndex);
-    connect(browse, &QPushButton::clicked, this, &TConnectionDialog::ChooseFile);
-    connect(test, &QPushButton::clicked, this, &TConnectionDialog::TestConnection);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->provider, &QComboBox::currentIndexChanged, ui->pages, &QStackedWidget::setCurrentIndex);
+    connect(ui->browse, &QPushButton::clicked, this, &TConnectionDialog::ChooseFile);
+    connect(ui->test, &QPushButton::clicked, this, &TConnectionDialog::TestConnection);
+    connect(ui->buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     Prefill(initial);
 }
 
+TConnectionDialog::~TConnectionDialog() = default;
+
+QLineEdit *TConnectionDialog::ServerEdit() const { return ui->server; }
+QLineEdit *TConnectionDialog::UserEdit() const { return ui->user; }
+QLineEdit *TConnectionDialog::PasswordEdit() const { return ui->password; }
+QLineEdit *TConnectionDialog::DatabaseEdit() const { return ui->database; }
+QLineEdit *TConnectionDialog::FileEdit() const { return ui->file; }
+
 void TConnectionDialog::SetProvider(Provider provider)
 {
-    m_provider->setCurrentIndex(provider);
+    ui->provider->setCurrentIndex(provider);
 }
 
 void TConnectionDialog::Prefill(const QString &initial)
@@ -116,14 +74,14 @@ void TConnectionDialog::Prefill(const QString &initial)
     }
     if (IsSqlite(cs.Value(kProvider))) {
         SetProvider(SqliteFile);
-        m_file->setText(cs.Value(kDataSource));
+        ui->file->setText(cs.Value(kDataSource));
         return;
     }
     SetProvider(SqlServer);
-    m_server->setText(cs.Value(kDataSource));
-    m_user->setText(cs.Value(kUser));
-    m_password->setText(cs.Value(kPassword));
-    m_database->setText(cs.Value(kCatalog));
+    ui->server->setText(cs.Value(kDataSource));
+    ui->user->setText(cs.Value(kUser));
+    ui->password->setText(cs.Value(kPassword));
+    ui->database->setText(cs.Value(kCatalog));
 }
 
 QString TConnectionDialog::Result() const
@@ -136,31 +94,31 @@ QString TConnectionDialog::Result() const
     } catch (const Exception &) {
     }
     const bool wasSqlite = IsSqlite(cs.Value(kProvider));
-    if (m_provider->currentIndex() == SqliteFile) {
+    if (ui->provider->currentIndex() == SqliteFile) {
         if (!wasSqlite)
             cs = TConnectionString();
         cs.SetValue(kProvider, QStringLiteral("SQLite"));
-        cs.SetValue(kDataSource, m_file->text().trimmed());
+        cs.SetValue(kDataSource, ui->file->text().trimmed());
         return cs.Compose();
     }
     if (wasSqlite || !cs.Contains(kProvider)) {
         cs = TConnectionString();
         cs.SetValue(kProvider, QStringLiteral("SQLOLEDB.1"));
     }
-    cs.SetValue(kPassword, m_password->text());
-    cs.SetValue(kUser, m_user->text().trimmed());
-    cs.SetValue(kCatalog, m_database->text().trimmed());
-    cs.SetValue(kDataSource, m_server->text().trimmed());
+    cs.SetValue(kPassword, ui->password->text());
+    cs.SetValue(kUser, ui->user->text().trimmed());
+    cs.SetValue(kCatalog, ui->database->text().trimmed());
+    cs.SetValue(kDataSource, ui->server->text().trimmed());
     return cs.Compose();
 }
 
 void TConnectionDialog::ChooseFile()
 {
     const QString file = QFileDialog::getOpenFileName(
-        this, QStringLiteral("选择数据库文件"), m_file->text(),
+        this, QStringLiteral("选择数据库文件"), ui->file->text(),
         QStringLiteral("SQLite 数据库 (*.db *.sqlite *.sqlite3);;所有文件 (*)"));
     if (!file.isEmpty())
-        m_file->setText(file);
+        ui->file->setText(file);
 }
 
 void TConnectionDialog::TestConnection()

@@ -1,10 +1,13 @@
 #pragma once
 #include <QDialog>
 
-class QComboBox;
+#include <memory>
+
 class QLineEdit;
-class QStackedWidget;
-class QLabel;
+
+namespace Ui {
+class TConnectionDialog;
+}
 
 // Asks the operator for the venue database. Pre-filled from the initial connection string (one
 // that cannot be read opens the dialog empty); confirmed, it gives the full connection string,
@@ -15,17 +18,18 @@ class TConnectionDialog : public QDialog {
     Q_OBJECT
 public:
     TConnectionDialog(QWidget *parent, const QString &initial);
+    ~TConnectionDialog() override;
 
     // The connection string of the settings as they stand in the dialog.
     QString Result() const;
 
     enum Provider { SqlServer = 0, SqliteFile = 1 };
     void SetProvider(Provider provider);
-    QLineEdit *ServerEdit() const { return m_server; }
-    QLineEdit *UserEdit() const { return m_user; }
-    QLineEdit *PasswordEdit() const { return m_password; }
-    QLineEdit *DatabaseEdit() const { return m_database; }
-    QLineEdit *FileEdit() const { return m_file; }
+    QLineEdit *ServerEdit() const;
+    QLineEdit *UserEdit() const;
+    QLineEdit *PasswordEdit() const;
+    QLineEdit *DatabaseEdit() const;
+    QLineEdit *FileEdit() const;
 
     // Tries the connection as the dialog stands and tells the operator what happened.
     void TestConnection();
@@ -34,12 +38,6 @@ private:
     void Prefill(const QString &initial);
     void ChooseFile();
 
+    std::unique_ptr<Ui::TConnectionDialog> ui;
     QString m_initial;
-    QComboBox *m_provider;
-    QStackedWidget *m_pages;
-    QLineEdit *m_server;
-    QLineEdit *m_user;
-    QLineEdit *m_password;
-    QLineEdit *m_database;
-    QLineEdit *m_file;
 };

@@ -1,9 +1,10 @@
 #include "app/DateTimePicker.h"
 
+#include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 
 #include <QKeyEvent>
-#include "datetime/FormatSettings.h"
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -21,9 +22,10 @@ void TDateTimePicker::SetDateTime(TDateTime value)
 {
     m_value = value;
     const DateTimeFields fields = DecodeDateTime(value);
-    m_settingValue = true;
+    // The value set is kept exactly; it is not the operator's pick, so the day is shown without
+    // going through OnDatePicked.
+    const QSignalBlocker quiet(this);
     setDate(QDate(fields.year, fields.month, fields.day));
-    m_settingValue = false;
 }
 
 void TDateTimePicker::UpdateDisplayFormat()
@@ -77,7 +79,7 @@ QString PickerDisplayFormat(const TFormatSettings &settings)
 
 void TDateTimePicker::OnDatePicked(const QDate &date)
 {
-    if (m_settingValue || !date.isValid())
+    if (!date.isValid())
         return;
     m_value = PickDay(m_value, date.year(), date.month(), date.day());
 }

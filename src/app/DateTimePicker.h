@@ -31,5 +31,4 @@ private:
     void OnDatePicked(const QDate &date);
 
     TDateTime m_value;
-    bool m_settingValue = false;
 };

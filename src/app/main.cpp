@@ -4,37 +4,36 @@
 #include "app/ExceptionDisplay.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/StartupChecks.h"
-#include "datetime/FormatSettings.h"
-#include "generate/BusinessDate.h"
+#include "generate/ProcessStart.h"
 #include "uSafeObjLog.h"
 
 #include <QFileInfo>
-#include <QFont>
 #include <memory>
+#include <optional>
 
 int main(int argc, char **argv)
 {
-    EnsureFloatingPointMode();
-    SetFormatSettings(ReadRegionalSettings());
+    PrepareProcess();
 
     TApplication app(argc, argv);
     TMessageBoxPresenter presenter;
-    SetMessagePresenter(&presenter);
+    const TMessagePresenterScope presenterInstalled(presenter);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 
+    // Outside the protected block, so that a start-up failure is shown while the writer still
+    // runs and the writer finishes last, as the units finish in the reverse order of their start.
+    std::optional<TLogThreadScope> logWriter;
     try {
-        StartLogThread();
+        logWriter.emplace();
         RequireDatabaseDrivers();
 
         auto window = std::make_unique<TfrmMain>();
         window->ShowCentred();
         app.Run();
-
-        window.reset();  // closes an open connection
-        FinishLogThread();
+        // Leaving the block destroys the window, which closes an open connection, before the
+        // log writer finishes.
     } catch (const std::exception &error) {
         ShowStartupFailure(error, module);
-        FinishLogThread();
         return 1;
     }
     return 0;

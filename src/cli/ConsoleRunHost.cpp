@@ -3,6 +3,14 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+const char kOutletQueryNotOpened[] =
+    "出品点查询无法打开，未写入任何数据。若为数据库的一般错误 (0x80004005)，"
+    "该语句已写入当前目录的 SQLError.log";
+
+}
+
 TConsoleRunHost::TConsoleRunHost(TDateTime businessDate)
     : m_businessDate(businessDate), m_progress(isatty(STDERR_FILENO) == 1)
 {
@@ -36,6 +44,12 @@ void TConsoleRunHost::ShowMessage(const QString &text)
 void TConsoleRunHost::ShowCompletion(const QString &text)
 {
     Print(stdout, text);
+}
+
+void TConsoleRunHost::ShowNotOpened()
+{
+    // The window says nothing for the provider's failures here; a script needs a line.
+    Print(stderr, QString::fromUtf8(kOutletQueryNotOpened));
 }
 
 void TConsoleRunHost::SetStatusText(const QString &text)

@@ -3,41 +3,22 @@
 #include "cli/ConsoleRunHost.h"
 #include "data/ADOConnection.h"
 #include "data/Exception.h"
-#include "data/MsgBox.h"
-#include "datetime/FormatSettings.h"
-#include "generate/BusinessDate.h"
 #include "generate/GenerationRun.h"
+#include "generate/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 namespace {
 
-// Messages of the data layer (the guarded open's report) go to standard error as they are.
-class StderrPresenter : public IMessagePresenter {
-public:
-    int Show(const QString &text, const QString &, int) override
-    {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        return DialogResult::Ok;
-    }
-};
-
 enum ExitCode { Written = 0, Failed = 1, Refused = 2 };
-
-const char kOutletQueryNotOpened[] =
-    "出品点查询无法打开，未写入任何数据。若为数据库的一般错误 (0x80004005)，"
-    "该语句已写入当前目录的 SQLError.log";
 
 }
 
 int main(int argc, char **argv)
 {
-    EnsureFloatingPointMode();
-    SetFormatSettings(ReadRegionalSettings());
+    PrepareProcess();
     QCoreApplication app(argc, argv);
-    StderrPresenter presenter;
-    SetMessagePresenter(&presenter);
 
     CommandLine options;
     try {
@@ -58,10 +39,7 @@ int main(int argc, char **argv)
         switch (RunGeneration(connection, host)) {
         case RunOutcome::Written: return Written;
         case RunOutcome::Refused: return Refused;
-        case RunOutcome::NotOpened:
-            // The guarded open reports nothing for the provider's failures; a script needs a line.
-            std::fprintf(stderr, "%s\n", kOutletQueryNotOpened);
-            return Failed;
+        case RunOutcome::NotOpened: return Failed;
         }
     } catch (const EOleException &error) {
         std::fprintf(stderr, "%s (0x%08X)\n", error.what(), error.ErrorCode());

@@ -35,6 +35,18 @@ public:
 IMessagePresenter *SetMessagePresenter(IMessagePresenter *presenter);
 IMessagePresenter &MessagePresenter();
 
+// Installs a presenter for the guard's lifetime and puts back the one it replaced on every way out.
+class TMessagePresenterScope {
+public:
+    explicit TMessagePresenterScope(IMessagePresenter &presenter) : m_previous(SetMessagePresenter(&presenter)) {}
+    ~TMessagePresenterScope() { SetMessagePresenter(m_previous); }
+    TMessagePresenterScope(const TMessagePresenterScope &) = delete;
+    TMessagePresenterScope &operator=(const TMessagePresenterScope &) = delete;
+
+private:
+    IMessagePresenter *m_previous;
+};
+
 // Shows text under the caption "系统提示". flags 0 gives the information icon, flags 4 Yes and No
 // with the question icon; any other flags are passed on as the style.
 int MsgBox(const QString &text, int flags);

@@ -29,7 +29,7 @@ void WriteSqlErrorFile(const QString &sqlText)
 
 } // namespace
 
-bool SafeOpen(TADOQuery &query, const std::function<void()> &beforeMessage)
+bool OpenGuarded(TADOQuery &query)
 {
     TADOConnection *connection = query.Connection();
     if (connection && !connection->Connected())
@@ -44,9 +44,14 @@ bool SafeOpen(TADOQuery &query, const std::function<void()> &beforeMessage)
                 connection->Close();
         }
         return false;
+    }
+}
+
+bool SafeOpen(TADOQuery &query)
+{
+    try {
+        return OpenGuarded(query);
     } catch (const Exception &error) {
-        if (beforeMessage)
-            beforeMessage();
         MsgBox(error.Message(), 0);
         return false;
     }

@@ -7,10 +7,12 @@
 // - any other provider failure: false, silently;
 // - any other Exception: its message through MsgBox(message, 0), false.
 // Exceptions not derived from Exception pass on.
-// `beforeMessage`, when given, runs just before that message box: a caller holding a transaction
-// ends it there, so that nothing stays locked while the box waits for the operator.
-#include <functional>
 
 class TADOQuery;
 
-bool SafeOpen(TADOQuery &query, const std::function<void()> &beforeMessage = {});
+bool SafeOpen(TADOQuery &query);
+
+// SafeOpen without its message box: the same results, files and closing, except that an
+// Exception other than the provider's passes on. A caller that holds a transaction uses it to end
+// the transaction before it reports, so that nothing stays locked while the operator reads.
+bool OpenGuarded(TADOQuery &query);

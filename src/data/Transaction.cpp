@@ -44,6 +44,19 @@ void TTransaction::Commit()
     m_connection.m_inTransaction = false;
 }
 
+void TTransaction::Rollback()
+{
+    if (!m_active)
+        throw EDatabaseError(QStringLiteral("The transaction has already ended"));
+    m_active = false;
+    if (m_connection.Generation() != m_generation)
+        return;
+    m_connection.m_inTransaction = false;
+    // A backend that refuses the rollback has usually ended the transaction itself; otherwise
+    // closing the connection ends it.
+    m_connection.Provider().RollbackTransaction();
+}
+
 void TTransaction::LockResource(const QString &name)
 {
     ActiveProvider().LockResource(name);

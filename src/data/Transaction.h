@@ -1,6 +1,6 @@
 #pragma once
-// A transaction on a connection: begun by the constructor, committed explicitly, rolled back by
-// the destructor when it was not committed. Queries of the same connection run inside it.
+// A transaction on a connection: begun by the constructor, ended explicitly by Commit or Rollback,
+// rolled back by the destructor when it was not ended. Queries of the same connection run inside it.
 #include "data/Provider.h"
 
 #include <QString>
@@ -21,6 +21,11 @@ public:
 
     // Throws EDatabaseError when already ended or when the connection was closed meanwhile.
     void Commit();
+    // Ends the transaction without its changes, for a caller that must release the write lock
+    // before it reports. When the connection was closed meanwhile, closing has already rolled
+    // back and nothing is left to do. Throws EDatabaseError when already ended and the backend's
+    // error when it refuses; the transaction counts as ended either way.
+    void Rollback();
     // An exclusive lock named `name` held until the transaction ends (SQL Server); nothing on
     // SQLite, where an immediate transaction already holds the write lock.
     void LockResource(const QString &name);

@@ -1,17 +1,10 @@
 #include "generate/BusinessDate.h"
 
 #include "data/Exception.h"
-#include "datetime/Formatter.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
-#include <fpu_control.h>
-#define SALESDOCS_X87_CONTROL 1
-#endif
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the stamps are defined in 80-bit extended precision");
@@ -45,10 +38,11 @@ uint32_t DateTimeToUnixTime(TDateTime value)
 
 QString SqlDateText(TDateTime value)
 {
-    const std::shared_ptr<const TFormatSettings> settings = FormatSettings();
-    QByteArray text = FormatDateTime(settings->shortDateFormat, value, *settings);
-    text.replace('\'', "''");
-    return QString::fromUtf8('\'' + text + '\'');
+    // yyyymmdd is the one form that SQL Server reads the same under every login language and
+    // date format; a regional form such as 03/12/2018 is read month first by some logins and
+    // day first by others.
+    const DateTimeFields f = DecodeDateTime(value);
+    return QString::asprintf("'%04d%02d%02d'", f.year, f.month, f.day);
 }
 
 TDateTime InitialBusinessDate()
@@ -62,15 +56,4 @@ TDateTime PickDay(TDateTime current, int year, int month, int day)
         throw EConvertError(QStringLiteral("Invalid date-time value in the date picker"));
     const TDateTime timeOfDay = current - std::floor(current);
     return EncodeDate(year, month, day) + timeOfDay;
-}
-
-void EnsureFloatingPointMode()
-{
-    std::fesetround(FE_TONEAREST);
-#ifdef SALESDOCS_X87_CONTROL
-    fpu_control_t control;
-    _FPU_GETCW(control);
-    control = static_cast<fpu_control_t>((control & ~_FPU_EXTENDED) | _FPU_EXTENDED);
-    _FPU_SETCW(control);
-#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The business date that the picker holds and its two encodings: the Unix time stamp of
 // the stored documents and the SQL date text of the queries.
+#include "base/FloatingPointMode.h"
 #include "datetime/DateTime.h"
 
 #include <QString>
@@ -12,7 +13,9 @@
 // leaves the 64-bit range. Needs the floating-point mode of EnsureFloatingPointMode.
 uint32_t DateTimeToUnixTime(TDateTime value);
 
-// The value formatted with the short date pattern in force, as one SQL string literal.
+// The day of the value as one SQL string literal 'yyyymmdd' ('20181203'), whatever the regional
+// settings; the time of day is left out. Throws EConvertError for a value that is not finite or
+// lies outside the years 1 to 9999.
 QString SqlDateText(TDateTime value);
 
 // 2018-12-03 12:58:30.475: the day the picker opens on and the time of day that every
@@ -22,7 +25,3 @@ TDateTime InitialBusinessDate();
 // The value after the operator picks a day: that day, with the time of day `current` holds.
 // Throws EConvertError for an invalid day or a current value that is not finite.
 TDateTime PickDay(TDateTime current, int year, int month, int day);
-
-// Round-to-nearest-even in extended precision, the mode the stamps are computed in. Called
-// at start-up and at the start of every thread.
-void EnsureFloatingPointMode();

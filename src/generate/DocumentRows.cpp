@@ -4,6 +4,7 @@
 #include "data/Field.h"
 #include "data/Tables.h"
 #include "data/Exception.h"
+#include "generate/RunStatements.h"
 
 #include <limits>
 
@@ -39,7 +40,7 @@ QString TrimControlAndBlank(const QString &text)
 int32_t WriteMasterRow(TADOQuery &documentQuery, const MasterRow &row)
 {
     documentQuery.Close();
-    documentQuery.SetSQLText(QStringLiteral("select top 0 * from CKY_YingYeXiaoShou"));
+    documentQuery.SetSQLText(RunStatements::kMasterTableQuery);
     documentQuery.Open();
     documentQuery.Insert();
     namespace M = Tables::CKY_YingYeXiaoShou;
@@ -60,23 +61,23 @@ int32_t WriteMasterRow(TADOQuery &documentQuery, const MasterRow &row)
 void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context)
 {
     namespace D = Tables::CKY_YingYeXiaoShouMingXi;
-    namespace F = Tables::Food;
+    namespace A = RunStatements::OutletSales;
     // Aggregation column -> detail column, in the order in which they are assigned. Names are
     // made once: the run writes a row for every item of every outlet.
     static const struct {
         QString source;
         QString target;
     } quantities[] = {
-        {QStringLiteral("XS"), QLatin1String(D::CKYYXSMX_XiaoShou)},
-        {QStringLiteral("TCP"), QLatin1String(D::CKYYXSMX_TaoCanPei)},
-        {QStringLiteral("GSS"), QLatin1String(D::CKYYXSMX_GongSiSong)},
-        {QStringLiteral("JLS"), QLatin1String(D::CKYYXSMX_JingLiSong)},
-        {QStringLiteral("HYKS"), QLatin1String(D::CKYYXSMX_HuiYuanKaSong)},
-        {QStringLiteral("HYCZS"), QLatin1String(D::CKYYXSMX_HuiYuanChongZhiSong)},
-        {QStringLiteral("JFDH"), QLatin1String(D::CKYYXSMX_JiFenDuiHuan)},
-        {QStringLiteral("CJDH"), QLatin1String(D::CKYYXSMX_CunJiuDuiHuan)},
-        {QStringLiteral("ShuLiang"), QLatin1String(D::CKYYXSMX_ChuKuHeJi)},
-        {QStringLiteral("CunJiuKuCun"), QLatin1String(D::CKYYXSMX_CunJiuShu)},
+        {QLatin1String(A::XS), QLatin1String(D::CKYYXSMX_XiaoShou)},
+        {QLatin1String(A::TCP), QLatin1String(D::CKYYXSMX_TaoCanPei)},
+        {QLatin1String(A::GSS), QLatin1String(D::CKYYXSMX_GongSiSong)},
+        {QLatin1String(A::JLS), QLatin1String(D::CKYYXSMX_JingLiSong)},
+        {QLatin1String(A::HYKS), QLatin1String(D::CKYYXSMX_HuiYuanKaSong)},
+        {QLatin1String(A::HYCZS), QLatin1String(D::CKYYXSMX_HuiYuanChongZhiSong)},
+        {QLatin1String(A::JFDH), QLatin1String(D::CKYYXSMX_JiFenDuiHuan)},
+        {QLatin1String(A::CJDH), QLatin1String(D::CKYYXSMX_CunJiuDuiHuan)},
+        {QLatin1String(A::ShuLiang), QLatin1String(D::CKYYXSMX_ChuKuHeJi)},
+        {QLatin1String(A::CunJiuKuCun), QLatin1String(D::CKYYXSMX_CunJiuShu)},
     };
     static const QString siteColumn = QLatin1String(D::CS_ID);
     static const QString documentColumn = QLatin1String(D::CKYYXS_ID);
@@ -84,9 +85,9 @@ void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const Det
     static const QString itemNoColumn = QLatin1String(D::CKYYXSMX_FoodNo);
     static const QString itemNameColumn = QLatin1String(D::CKYYXSMX_FoodName);
     static const QString createdColumn = QLatin1String(D::CKYYXSMX_CreateTime);
-    static const QString interfaceCodeSource = QLatin1String(F::FD_WaveInterFaceCode);
-    static const QString itemNoSource = QLatin1String(F::FD_No);
-    static const QString itemNameSource = QLatin1String(F::FD_Name);
+    static const QString interfaceCodeSource = QLatin1String(A::FD_WaveInterFaceCode);
+    static const QString itemNoSource = QLatin1String(A::FD_No);
+    static const QString itemNameSource = QLatin1String(A::FD_Name);
 
     auto source = [&](const QString &name) { return aggregationRow.FieldByName(name); };
     auto target = [&](const QString &name) { return detailQuery.FieldByName(name); };

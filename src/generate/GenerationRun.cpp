@@ -2,28 +2,20 @@
 
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
+#include "data/Exception.h"
 #include "data/Field.h"
 #include "data/SafeOpen.h"
 #include "data/Tables.h"
 #include "data/Transaction.h"
 #include "datetime/Clock.h"
-#include "generate/AggregationQuery.h"
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
+#include "generate/RunStatements.h"
 #include "uSafeObj.h"
 
 #include <optional>
 
 namespace {
-
-const QString kParameterQuery = QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'");
-const QString kBusinessDataQuery = QStringLiteral("Select top 1 * From His_Master Where MT_Date=");
-const QString kExistingDocumentQuery = QStringLiteral(
-    " Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
-    " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=");
-const QString kSiteQuery = QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo");
-const QString kDetailTableQuery = QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi");
-const QString kOutletQuery = QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0");
 
 const QString kNoModeSetting = QStringLiteral("没有设置仓库接口模式，不能生成营业销售单！");
 const QString kNotCloudWarehouse = QStringLiteral("仓库接口模式不是云仓库，不能生成营业销售单！");
@@ -52,26 +44,25 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     // documents. Nothing is held while a message box waits for the operator.
     if (!connection.Connected())
         connection.SetConnected(true);
-    std::optional<TTransaction> transaction;
-    transaction.emplace(connection, TTransaction::Mode::Immediate);
-    transaction->LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    transaction.LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
     auto refuse = [&](const QString &message) {
-        transaction.reset();
+        transaction.Rollback();
         host.ShowMessage(message);
         return RunOutcome::Refused;
     };
 
-    Reopen(check, kParameterQuery);
+    Reopen(check, RunStatements::kParameterCheck);
     if (check.Eof())
         return refuse(kNoModeSetting);
     if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
         return refuse(kNotCloudWarehouse);
 
-    Reopen(check, kBusinessDataQuery + SqlDateText(host.BusinessDate()));
+    Reopen(check, RunStatements::BusinessDataCheck(SqlDateText(host.BusinessDate())));
     if (check.Eof())
         return refuse(kNoBusinessData);
 
-    Reopen(check, kExistingDocumentQuery + QString::number(DateTimeToUnixTime(host.BusinessDate())));
+    Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
     if (!check.Eof())
         return refuse(kDocumentsExist);
 
@@ -85,17 +76,27 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
     TADOQuery &document = *documentHandle->GetQuery();
 
     QString siteId;
-    Reopen(document, kSiteQuery);
+    Reopen(document, RunStatements::kSiteQuery);
     if (document.RecordCount() > 0)
         siteId = document.FieldByName(QLatin1String(Tables::Sys_SysInfo::SI_CS_ID)).AsString();
 
-    detail.SetSQLText(kDetailTableQuery);
+    detail.SetSQLText(RunStatements::kDetailTableQuery);
     detail.Open();
 
     outlets.Close();
-    outlets.SetSQLText(kOutletQuery);
-    if (!SafeOpen(outlets, [&] { transaction.reset(); })) {
-        transaction.reset();
+    outlets.SetSQLText(RunStatements::kOutletQuery);
+    std::optional<QString> componentError;
+    bool opened = false;
+    try {
+        opened = OpenGuarded(outlets);
+    } catch (const Exception &error) {
+        componentError = error.Message();
+    }
+    if (!opened) {
+        transaction.Rollback();
+        if (componentError)
+            host.ShowMessage(*componentError);
+        host.ShowNotOpened();
         return RunOutcome::NotOpened;
     }
     const int outletCount = outlets.RecordCount();
@@ -112,15 +113,14 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         const int32_t documentId =
             WriteMasterRow(document, {siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())});
 
-        Reopen(document, OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
+        Reopen(document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
         const DetailContext context{siteId, documentId, createdTime};
         for (; !document.Eof(); document.Next())
             WriteDetailRow(detail, document, context);
         outlets.Next();
     }
 
-    transaction->Commit();
-    transaction.reset();
+    transaction.Commit();
     host.ShowCompletion(kDone);
     return RunOutcome::Written;
 }

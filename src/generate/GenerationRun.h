@@ -6,7 +6,7 @@ class TADOConnection;
 enum class RunOutcome {
     Written,    // every linked outlet got its document; the transaction is committed
     Refused,    // a check failed and its message was shown; nothing written
-    NotOpened,  // the outlet query could not be opened; the guarded open reported it
+    NotOpened,  // the outlet query could not be opened; nothing written, the host told
 };
 
 // One generation run for the host's business date, all or nothing: the checks and the writes run

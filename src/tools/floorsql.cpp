@@ -6,12 +6,13 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD   (the SQL on standard output, for sqlite3)
 #include "data/SqliteDialect.h"
+#include "data/Tables.h"
 #include "data/ValueConversion.h"
 #include "datetime/Clock.h"
-#include "datetime/FormatSettings.h"
-#include "generate/AggregationQuery.h"
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
+#include "generate/ProcessStart.h"
+#include "generate/RunStatements.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -119,32 +120,29 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
     FloorScript script(db, DateColumns(db));
 
     script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
-    script.Read(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'"));
-    script.Read(QStringLiteral("Select top 1 * From His_Master Where MT_Date=") + dateText);
-    script.Read(QStringLiteral(" Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
-                               " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=")
-                + dateStamp);
-    QSqlQuery site = script.Read(QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"));
+    script.Read(RunStatements::kParameterCheck);
+    script.Read(RunStatements::BusinessDataCheck(dateText));
+    script.Read(RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(businessDate)));
+    QSqlQuery site = script.Read(RunStatements::kSiteQuery);
     const QString siteId = site.next() ? VariantToString(site.value(0)) : QString();
     const QString siteNumber = QString::number(SiteIdAsInteger(siteId));
-    script.Read(QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi"));
+    script.Read(RunStatements::kDetailTableQuery);
 
     QList<Outlet> outlets;
-    QSqlQuery outletQuery = script.Read(QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0"));
+    QSqlQuery outletQuery = script.Read(RunStatements::kOutletQuery);
     while (outletQuery.next()) {
-        outlets.append({TrimControlAndBlank(VariantToString(outletQuery.value(QStringLiteral("PFS_No")))),
-                        TrimControlAndBlank(VariantToString(outletQuery.value(QStringLiteral("PFS_CangKuID"))))});
+        outlets.append({TrimControlAndBlank(VariantToString(outletQuery.value(QLatin1String(Tables::PrintFoodSet::PFS_No)))),
+                        TrimControlAndBlank(VariantToString(outletQuery.value(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID))))});
     }
 
-    const QStringList quantities = {QStringLiteral("XS"),   QStringLiteral("TCP"),   QStringLiteral("GSS"),
-                                    QStringLiteral("JLS"),  QStringLiteral("HYKS"),  QStringLiteral("HYCZS"),
-                                    QStringLiteral("JFDH"), QStringLiteral("CJDH"),  QStringLiteral("ShuLiang"),
-                                    QStringLiteral("CunJiuKuCun")};
+    namespace A = RunStatements::OutletSales;
+    const char *const quantities[] = {A::XS, A::TCP, A::GSS, A::JLS, A::HYKS, A::HYCZS, A::JFDH, A::CJDH, A::ShuLiang, A::CunJiuKuCun};
     QStringList detailValues = {siteNumber, QStringLiteral("(SELECT last_insert_rowid())"),
-                                QStringLiteral("FD_WaveInterFaceCode"), QStringLiteral("IFNULL(FD_No,'')"),
-                                QStringLiteral("IFNULL(FD_Name,'')")};
-    for (const QString &quantity : quantities)
-        detailValues << HalfEvenInteger(quantity);
+                                QLatin1String(A::FD_WaveInterFaceCode),
+                                QStringLiteral("IFNULL(%1,'')").arg(QLatin1String(A::FD_No)),
+                                QStringLiteral("IFNULL(%1,'')").arg(QLatin1String(A::FD_Name))};
+    for (const char *quantity : quantities)
+        detailValues << HalfEvenInteger(QLatin1String(quantity));
     detailValues << createdTime;
     const QString detailInsert = QStringLiteral(
         "INSERT INTO CKY_YingYeXiaoShouMingXi (CS_ID,CKYYXS_ID,CKHP_ID,CKYYXSMX_FoodNo,CKYYXSMX_FoodName,"
@@ -157,7 +155,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
         script.Emit(QStringLiteral("INSERT INTO CKY_YingYeXiaoShou (CS_ID,CK_ID,CKYYXS_Date) VALUES (%1,%2,%3)")
                         .arg(QuotedSqlText(siteId), QuotedSqlText(outlet.warehouseId), dateStamp));
         script.Emit(detailInsert + detailValues.join(QLatin1Char(',')) + QStringLiteral(" FROM (")
-                    + script.Translate(OutletSalesQuery(dateText, outlet.number)) + QStringLiteral(")"));
+                    + script.Translate(RunStatements::OutletSalesQuery(dateText, outlet.number)) + QStringLiteral(")"));
     }
     script.Emit(QStringLiteral("COMMIT"));
 }
@@ -166,8 +164,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
 
 int main(int argc, char **argv)
 {
-    EnsureFloatingPointMode();
-    SetFormatSettings(ReadRegionalSettings());
+    PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
         const Options options = Parse(app.arguments());

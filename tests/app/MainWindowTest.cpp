@@ -119,6 +119,20 @@ TEST_F(MainWindowTest, PickingADayKeepsTheStoredTimeOfDay)
     EXPECT_EQ(DateTimeToUnixTime(window->dtDate()->DateTime()), 1705294710u);
 }
 
+TEST_F(MainWindowTest, ASetValueIsKeptExactlyAndIsNoPick)
+{
+    // Less than half a millisecond before midnight: shown as the next day, whose pick would carry
+    // the value's time of day into that day, almost a whole day later.
+    const TDateTime lastInstant = 45000.99999999999;  // 2023-03-15
+    TDateTimePicker &picker = *window->dtDate();
+    picker.SetDateTime(lastInstant);
+    EXPECT_EQ(picker.date(), QDate(2023, 3, 16));
+    EXPECT_EQ(picker.DateTime(), lastInstant);
+    // The operator's picks still reach the value afterwards.
+    picker.setDate(QDate(2023, 3, 20));
+    EXPECT_EQ(picker.DateTime(), PickDay(lastInstant, 2023, 3, 20));
+}
+
 TEST(PickerDisplayFormatTest, FollowsTheRegionalShortDatePattern)
 {
     struct Case {

@@ -68,6 +68,19 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
 }
 
+TEST(CommandTest, AnOutletQueryThatCannotBeOpenedExitsWithOneAndALine)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    venue.Exec("DROP TABLE PrintFoodSet");
+    const CommandResult result = RunCli(DbArgs(venue.path));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_EQ(result.err, QStringLiteral("出品点查询无法打开，未写入任何数据。若为数据库的一般错误 (0x80004005)，"
+                                         "该语句已写入当前目录的 SQLError.log\n"));
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+}
+
 TEST(CommandTest, HelpPrintsTheUsage)
 {
     const CommandResult result = RunCli({QStringLiteral("--help")});

@@ -1,6 +1,10 @@
 #include "data/Exception.h"
 #include "data/SqlTokenizer.h"
 #include "data/SqliteDialect.h"
+#include "data/ValueConversion.h"
+#include "generate/BusinessDate.h"
+#include "generate/RunStatements.h"
+#include "support/VenueDb.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
-#include <QUuid>
 
 // Readable QString values in failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -83,18 +85,6 @@ struct RewriteCase {
 };
 
 const RewriteCase kRewriteCases[] = {
-    // The system's own statements.
-    {"business-data check", "Select top 1 * From His_Master Where MT_Date='2018/12/3'",
-     "Select * From His_Master Where MT_Date='2018-12-03 00:00:00.000' LIMIT 1"},
-    {"existing-document check",
-     " Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=1543813110",
-     " Select MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=1543813110 LIMIT 1"},
-    {"empty master result", "select top 0 * from CKY_YingYeXiaoShou", "select * from CKY_YingYeXiaoShou LIMIT 0"},
-    {"empty detail result", "Select top 0 * from CKY_YingYeXiaoShouMingXi", "Select * from CKY_YingYeXiaoShouMingXi LIMIT 0"},
-    {"parameter check", "Select * From ZY_SysPara Where SP_Name='仓库接口模式'", "Select * From ZY_SysPara Where SP_Name='仓库接口模式'"},
-    {"site query", " Select SI_CS_ID,SI_CS_Name from Sys_SysInfo", " Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"},
-    {"outlet query", "Select * from PrintFoodSet where PFS_CangKuID>0", "Select * from PrintFoodSet where PFS_CangKuID>0"},
-
     // TOP
     {"top in parentheses and nested selects",
      "select a from (select top 2 b from t order by b) x where c in (select top (1) d from u);",
@@ -164,6 +154,30 @@ INSTANTIATE_TEST_SUITE_P(Statements, TranslateToSqliteTable, testing::ValuesIn(k
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// The run's own statements, as the run sends them for 2018-12-03.
+TEST(TranslateToSqlite, TheRunsStatements)
+{
+    const TDateTime day = InitialBusinessDate();
+    const struct {
+        const char *name;
+        QString in;
+        const char *out;
+    } cases[] = {
+        {"parameter check", RunStatements::kParameterCheck, "Select * From ZY_SysPara Where SP_Name='仓库接口模式'"},
+        {"business-data check", RunStatements::BusinessDataCheck(SqlDateText(day)),
+         "Select * From His_Master Where MT_Date='2018-12-03 00:00:00.000' LIMIT 1"},
+        {"existing-document check", RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(day)),
+         " Select MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And "
+         "YYXS.CKYYXS_Date=1543813110 LIMIT 1"},
+        {"site query", RunStatements::kSiteQuery, " Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"},
+        {"empty detail result", RunStatements::kDetailTableQuery, "Select * from CKY_YingYeXiaoShouMingXi LIMIT 0"},
+        {"outlet query", RunStatements::kOutletQuery, "Select * from PrintFoodSet where PFS_CangKuID>0"},
+        {"empty master result", RunStatements::kMasterTableQuery, "select * from CKY_YingYeXiaoShou LIMIT 0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TranslateToSqlite(c.in, kDateColumns), QString::fromUtf8(c.out)) << c.name;
+}
 
 TEST(TranslateToSqlite, NoDateIsAConversionError)
 {
@@ -279,71 +293,18 @@ TEST(ParseSqlServerDateText, InvalidDatesAreConversionErrors)
     }
 }
 
-// ---- the translated statements on a real SQLite database -----------------------------------
+// ---- the run's statements on the shipped venue schema ---------------------------------------
 
-// The aggregation text for one outlet and one SQL date text, assembled from its pieces exactly as
-// the generation run does.
-QString AggregationSql(const QString &sqlDateText, const QString &outletNo)
-{
-    QString quotedOutlet = outletNo;
-    quotedOutlet.replace(QLatin1String("'"), QLatin1String("''"));
-    quotedOutlet = QLatin1Char('\'') + quotedOutlet + QLatin1Char('\'');
-    const QString n = QStringLiteral("'N'"), f = QStringLiteral("'F'");
-    return QStringLiteral(
-               " SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No,ISNULL(XS.FD_Name,CJ.FD_Name) FD_Name,ISNULL(XS.FD_WaveInterFaceCode,CJ.FD_WaveInterFaceCode) FD_WaveInterFaceCode,"
-               " ISNULL(XS.XS,0)XS,ISNULL(XS.TCP,0)TCP,ISNULL(XS.GSS,0)GSS,ISNULL(XS.JLS,0)JLS, ISNULL(XS.HYKS,0)HYKS,ISNULL(XS.HYCZS,0)HYCZS,"
-               "ISNULL(XS.JFDH,0)JFDH,ISNULL(XS.CJDH,0)CJDH, ISNULL(XS.ShuLiang,0)ShuLiang, ISNULL(CJ.CunJiuKuCun,0)CunJiuKuCun")
-           + QStringLiteral(" From (") + QStringLiteral(" Select FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + n + QStringLiteral(") And (F_IfPackChild=0) Then F_Quantity else 0 end) XS,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + n + QStringLiteral(") And (F_IfPackChild=1) Then F_Quantity else 0 end) TCP,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + f + QStringLiteral(") And (F_AutoFreed=1) Then F_Quantity else 0 end) GSS,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + f + QStringLiteral(") And (F_AutoFreed=0) And (F_FreeType=") + QStringLiteral("0")
-           + QStringLiteral(" OR F_FreeType=") + QStringLiteral("1") + QStringLiteral(") Then F_Quantity else 0 end) JLS,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + f + QStringLiteral(") And (F_AutoFreed=0) And (F_FreeType=") + QStringLiteral("2")
-           + QStringLiteral(") Then F_Quantity else 0 end) HYKS,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + f + QStringLiteral(") And (F_AutoFreed=0) And (F_FreeType=") + QStringLiteral("3")
-           + QStringLiteral(") Then F_Quantity else 0 end) HYCZS,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + QStringLiteral("'E'") + QStringLiteral(") Then F_Quantity else 0 end) JFDH,")
-           + QStringLiteral(" Sum(Case When (F.F_Flag=") + QStringLiteral("'S'") + QStringLiteral(") Then F_Quantity else 0 end) CJDH,")
-           + QStringLiteral(" Sum(F_Quantity) ShuLiang") + QStringLiteral(" From Food FD,His_Folio F,His_Master MT")
-           + QStringLiteral(" Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)") + QStringLiteral(" And (MT.MT_Date=") + sqlDateText
-           + QStringLiteral(")") + QStringLiteral(" And (FD.FD_WaveInterFaceMode=0) And (FD.FD_WaveInterFaceCode>0)")
-           + QStringLiteral(" And (F.F_OutPrintSetNo=") + quotedOutlet + QStringLiteral(")") + QStringLiteral(" And (F.F_Flag<>")
-           + QStringLiteral("'P'") + QStringLiteral(")") + QStringLiteral(" Group By FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode")
-           + QStringLiteral(" HAVING Sum(F_Quantity) <> 0") + QStringLiteral(" )XS") + QStringLiteral(" Full Join") + QStringLiteral(" (")
-           + QStringLiteral(" SELECT FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode,SUM(SW_Quantity) CunJiuKuCun") + QStringLiteral(" FROM")
-           + QStringLiteral(" StoredWine SW,Food FD") + QStringLiteral(" Where SW.FD_No=FD.FD_No")
-           + QStringLiteral(" And SW_OpenedFlag=0 And SW_TurnedStore=0 And SW_CanceledFlag=0") + QStringLiteral(" And SW_StoreDate<=")
-           + sqlDateText + QStringLiteral(" And (SW_Resumed=0 OR (SW_Resumed=1 And SW_ResumeDate>") + sqlDateText + QStringLiteral("))")
-           + QStringLiteral(" And SW_StorePrintSetNo=") + quotedOutlet
-           + QStringLiteral(" And FD.FD_WaveInterFaceMode=0 And FD.FD_WaveInterFaceCode>0")
-           + QStringLiteral(" Group By FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode") + QStringLiteral(" )CJ")
-           + QStringLiteral(" ON XS.FD_No=CJ.FD_No");
-}
-
-const char *const kVenueSchema[] = {
-    "CREATE TABLE ZY_SysPara (SP_Name VARCHAR(50), SP_Value INTEGER)",
-    "CREATE TABLE Sys_SysInfo (SI_CS_ID INTEGER, SI_CS_Name VARCHAR(50))",
-    "CREATE TABLE PrintFoodSet (PFS_No VARCHAR(10), PFS_Name VARCHAR(50), PFS_CangKuID INTEGER)",
-    "CREATE TABLE His_Master (MT_ID INTEGER PRIMARY KEY, MT_Date DATETIME)",
-    "CREATE TABLE His_Folio (F_ID INTEGER PRIMARY KEY AUTOINCREMENT, MT_ID INTEGER, FD_No VARCHAR(20), F_OutPrintSetNo VARCHAR(10),"
-    " F_Quantity NUMERIC, F_Flag CHAR(1), F_IfPackChild INTEGER DEFAULT 0, F_AutoFreed INTEGER DEFAULT 0, F_FreeType INTEGER DEFAULT 0)",
-    "CREATE TABLE Food (FD_No VARCHAR(20) PRIMARY KEY, FD_Name VARCHAR(50), FD_WaveInterFaceMode INTEGER, FD_WaveInterFaceCode INTEGER)",
-    "CREATE TABLE StoredWine (SW_ID INTEGER PRIMARY KEY AUTOINCREMENT, FD_No VARCHAR(20), SW_Quantity NUMERIC, SW_StorePrintSetNo VARCHAR(10),"
-    " SW_StoreDate DATETIME, SW_OpenedFlag INTEGER DEFAULT 0, SW_TurnedStore INTEGER DEFAULT 0, SW_CanceledFlag INTEGER DEFAULT 0,"
-    " SW_Resumed INTEGER DEFAULT 0, SW_ResumeDate DATETIME)",
-    "CREATE TABLE CKY_YingYeXiaoShou (CKYYXS_ID INTEGER PRIMARY KEY AUTOINCREMENT, CS_ID INTEGER, CK_ID INTEGER, CKYYXS_Date INTEGER)",
-    "CREATE TABLE CKY_YingYeXiaoShouMingXi (CKYYXSMX_ID INTEGER PRIMARY KEY AUTOINCREMENT, CKYYXS_ID INTEGER, CS_ID INTEGER, CKHP_ID INTEGER,"
-    " CKYYXSMX_FoodNo VARCHAR(20), CKYYXSMX_FoodName VARCHAR(50), CKYYXSMX_XiaoShou INTEGER, CKYYXSMX_CreateTime INTEGER)",
-};
-
+// Rows in a venue made from db/sqlite/venue.sql, whose columns come in an order of their own.
 const char *const kVenueRows[] = {
-    "INSERT INTO ZY_SysPara VALUES ('仓库接口模式', 1)",
-    "INSERT INTO Sys_SysInfo VALUES (7, '总店')",
-    "INSERT INTO PrintFoodSet VALUES ('A''1', '吧台', 3), ('B', '厨房', 4), ('Z', '空', 5), ('X', '不关联', 0)",
-    "INSERT INTO His_Master VALUES (1, '2018-12-03 00:00:00.000'), (2, '2018-12-02 00:00:00.000')",
-    "INSERT INTO Food VALUES ('F1', '啤酒', 0, 101), ('F2', '红酒', 0, 102), ('F3', '模式1', 1, 103), ('F4', '无编码', 0, 0),"
-    " ('F5', '白酒', 0, 105), ('F6', '抵消', 0, 106), ('F7', '抵消存酒', 0, 107)",
+    "INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')",
+    "INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (7, '总店')",
+    "INSERT INTO PrintFoodSet (PFS_No, PFS_Name, PFS_CangKuID) VALUES ('A''1', '吧台', 3), ('B', '厨房', 4), ('Z', '空', 5),"
+    " ('X', '不关联', 0)",
+    "INSERT INTO His_Master (MT_ID, MT_Date) VALUES (1, '2018-12-03 00:00:00.000'), (2, '2018-12-02 00:00:00.000')",
+    "INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode) VALUES ('F1', '啤酒', 0, 101),"
+    " ('F2', '红酒', 0, 102), ('F3', '模式1', 1, 103), ('F4', '无编码', 0, 0), ('F5', '白酒', 0, 105), ('F6', '抵消', 0, 106),"
+    " ('F7', '抵消存酒', 0, 107)",
     // F1 at A'1 on the day: one line of every kind.
     "INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag, F_IfPackChild, F_AutoFreed, F_FreeType) VALUES"
     " (1,'F1','A''1',2,'N',0,0,0), (1,'F1','A''1',1,'N',1,0,0), (1,'F1','A''1',1,'F',0,1,0), (1,'F1','A''1',1,'F',0,0,0),"
@@ -370,40 +331,35 @@ class VenueDatabase : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-            db.setDatabaseName(m_dir.filePath(QStringLiteral("venue.db")));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        }
-        for (const char *statement : kVenueSchema)
-            Execute(QString::fromUtf8(statement));
         for (const char *statement : kVenueRows)
-            Execute(QString::fromUtf8(statement));
+            m_venue.Exec(QString::fromUtf8(statement));
+        // The columns declared as dates, gathered as the SQLite provider gathers them.
+        QSqlQuery columns(m_venue.Database());
+        ASSERT_TRUE(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+                                                "WHERE m.type = 'table'")));
+        while (columns.next()) {
+            if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
+                m_dateColumns.insert(columns.value(0).toString().toLower());
+        }
+        ASSERT_TRUE(m_dateColumns.contains(QStringLiteral("mt_date")));
     }
 
-    void TearDown() override
+    // Every row of the translated statement, each as column name -> value text; the names of
+    // the result columns, in their order, go to `columns` when it is given.
+    QList<QMap<QString, QString>> Rows(const QString &sqlServerText, QStringList *columns = nullptr)
     {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
-
-    void Execute(const QString &sql)
-    {
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
-        ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    }
-
-    // Every row of the translated statement, each as column name -> value text.
-    QList<QMap<QString, QString>> Rows(const QString &sqlServerText)
-    {
-        const QString sql = TranslateToSqlite(sqlServerText, kDateColumns);
-        QSqlQuery query(QSqlDatabase::database(m_connectionName));
+        const QString sql = TranslateToSqlite(sqlServerText, m_dateColumns);
+        QSqlQuery query(m_venue.Database());
         query.setForwardOnly(true);
         QList<QMap<QString, QString>> rows;
         if (!query.exec(sql)) {
             ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
             return rows;
+        }
+        if (columns) {
+            const QSqlRecord record = query.record();
+            for (int i = 0; i < record.count(); ++i)
+                *columns << record.fieldName(i);
         }
         while (query.next()) {
             QMap<QString, QString> row;
@@ -415,41 +371,48 @@ protected:
         return rows;
     }
 
-    QTemporaryDir m_dir;
-    QString m_connectionName = QUuid::createUuid().toString();
+    TVenueDb m_venue;
+    QSet<QString> m_dateColumns;
 };
+
+const TDateTime kDay = InitialBusinessDate(); // 2018-12-03
 
 TEST_F(VenueDatabase, CheckQueriesRun)
 {
-    const auto parameter = Rows(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'"));
+    const auto parameter = Rows(RunStatements::kParameterCheck);
     ASSERT_EQ(parameter.size(), 1);
     EXPECT_EQ(parameter[0].value(QStringLiteral("SP_Value")), QStringLiteral("1"));
 
+    EXPECT_EQ(Rows(RunStatements::BusinessDataCheck(SqlDateText(kDay))).size(), 1);
+    // Date texts of other forms that SQL Server reads as the same day.
     for (const QString &dateText : {QStringLiteral("'2018/12/3'"), QStringLiteral("'2018-12-3'"), QStringLiteral("'12/3/18'")})
-        EXPECT_EQ(Rows(QStringLiteral("Select top 1 * From His_Master Where MT_Date=") + dateText).size(), 1) << dateText.toStdString();
-    EXPECT_TRUE(Rows(QStringLiteral("Select top 1 * From His_Master Where MT_Date='2018/12/4'")).isEmpty());
+        EXPECT_EQ(Rows(RunStatements::BusinessDataCheck(dateText)).size(), 1) << dateText.toStdString();
+    EXPECT_TRUE(Rows(RunStatements::BusinessDataCheck(SqlDateText(PickDay(kDay, 2018, 12, 4)))).isEmpty());
 
-    const QString existing = QStringLiteral(
-        " Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=");
-    EXPECT_EQ(Rows(existing + QStringLiteral("1543813110")).size(), 1);
-    EXPECT_TRUE(Rows(existing + QStringLiteral("1543899510")).isEmpty());
+    EXPECT_EQ(Rows(RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(kDay))).size(), 1);
+    EXPECT_TRUE(Rows(RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(PickDay(kDay, 2018, 12, 4)))).isEmpty());
 
-    const auto site = Rows(QStringLiteral(" Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"));
+    const auto site = Rows(RunStatements::kSiteQuery);
     ASSERT_EQ(site.size(), 1);
     EXPECT_EQ(site[0].value(QStringLiteral("SI_CS_ID")), QStringLiteral("7"));
 
-    EXPECT_TRUE(Rows(QStringLiteral("select top 0 * from CKY_YingYeXiaoShou")).isEmpty());
-    EXPECT_TRUE(Rows(QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi")).isEmpty());
-    EXPECT_EQ(Rows(QStringLiteral("Select * from PrintFoodSet where PFS_CangKuID>0")).size(), 3);
+    EXPECT_TRUE(Rows(RunStatements::kMasterTableQuery).isEmpty());
+    EXPECT_TRUE(Rows(RunStatements::kDetailTableQuery).isEmpty());
+    EXPECT_EQ(Rows(RunStatements::kOutletQuery).size(), 3);
 }
 
 TEST_F(VenueDatabase, AggregationQueryGivesTheOutletsRows)
 {
-    auto rows = Rows(AggregationSql(QStringLiteral("'2018/12/3'"), QStringLiteral("A'1")));
+    QStringList resultColumns;
+    auto rows = Rows(RunStatements::OutletSalesQuery(SqlDateText(kDay), QStringLiteral("A'1")), &resultColumns);
     std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.value("FD_No") < b.value("FD_No"); });
 
-    const QStringList columns = {"FD_No", "FD_Name", "FD_WaveInterFaceCode", "XS",       "TCP",      "GSS",        "JLS",
-                                 "HYKS",  "HYCZS",   "JFDH",                 "CJDH",     "ShuLiang", "CunJiuKuCun"};
+    // The names that the detail rows read are the result's columns, in the result's order.
+    QStringList columns;
+    for (const char *column : RunStatements::OutletSales::Columns)
+        columns << QLatin1String(column);
+    EXPECT_EQ(resultColumns, columns);
+
     const QList<QStringList> expected = {
         {"F1", "啤酒", "101", "2", "1", "1", "2", "1", "1", "1", "1", "11", "0"},
         {"F2", "红酒", "102", "3", "0", "0", "0", "0", "0", "0", "0", "3", "4"},
@@ -466,9 +429,9 @@ TEST_F(VenueDatabase, AggregationQueryGivesTheOutletsRows)
 
 TEST_F(VenueDatabase, AggregationQueryFollowsTheOutletAndTheDay)
 {
-    EXPECT_TRUE(Rows(AggregationSql(QStringLiteral("'2018/12/3'"), QStringLiteral("Z"))).isEmpty());
+    EXPECT_TRUE(Rows(RunStatements::OutletSalesQuery(SqlDateText(kDay), QStringLiteral("Z"))).isEmpty());
     // On 2018-11-30 there are no lines; both F5 entries taken out later were still held, F2 was not yet stored.
-    const auto earlier = Rows(AggregationSql(QStringLiteral("'11/30/18'"), QStringLiteral("A'1")));
+    const auto earlier = Rows(RunStatements::OutletSalesQuery(SqlDateText(PickDay(kDay, 2018, 11, 30)), QStringLiteral("A'1")));
     QStringList items;
     for (const auto &row : earlier)
         items << row.value("FD_No") + QLatin1Char('=') + row.value("CunJiuKuCun");
@@ -478,8 +441,8 @@ TEST_F(VenueDatabase, AggregationQueryFollowsTheOutletAndTheDay)
 
 TEST_F(VenueDatabase, CompoundSelectWithTopIsRejectedNotMisread)
 {
-    const QString sql = TranslateToSqlite(QStringLiteral("select top 1 FD_No from Food union select FD_No from StoredWine"), kDateColumns);
-    QSqlQuery query(QSqlDatabase::database(m_connectionName));
+    const QString sql = TranslateToSqlite(QStringLiteral("select top 1 FD_No from Food union select FD_No from StoredWine"), m_dateColumns);
+    QSqlQuery query(m_venue.Database());
     EXPECT_FALSE(query.exec(sql));
 }
 

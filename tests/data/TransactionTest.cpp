@@ -64,3 +64,32 @@ TEST_F(VenueTest, OneTransactionAtATimeAndClosingEndsIt)
     EXPECT_THROW(transaction.Commit(), EDatabaseError);
     EXPECT_EQ(venue.Scalar(QStringLiteral("select count(*) from Food")).toInt(), 0);
 }
+
+TEST_F(VenueTest, ExplicitRollbackDropsTheChangesAndReleasesTheLockAtOnce)
+{
+    TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    InsertFood(connection, QStringLiteral("dropped"));
+    transaction.Rollback();
+    EXPECT_FALSE(connection.InTransaction());
+
+    // While the transaction object still lives, another connection writes.
+    TADOConnection other(venue.ConnectionString(50));
+    EXPECT_EQ(ResultCodeOf([&] { InsertFood(other, QStringLiteral("other")); }), 0u);
+    EXPECT_THROW(transaction.Rollback(), EDatabaseError);
+    EXPECT_THROW(transaction.Commit(), EDatabaseError);
+    EXPECT_EQ(venue.Scalar(QStringLiteral("select group_concat(FD_No) from Food")).toString(), QStringLiteral("other"));
+}
+
+TEST_F(VenueTest, RollbackAfterTheConnectionWasClosedLeavesALaterTransactionAlone)
+{
+    TTransaction first(connection, TTransaction::Mode::Deferred);
+    InsertFood(connection, QStringLiteral("lost"));
+    connection.Close();  // rolls the first transaction back
+
+    TTransaction second(connection, TTransaction::Mode::Deferred);
+    InsertFood(connection, QStringLiteral("kept"));
+    EXPECT_NO_THROW(first.Rollback());
+    EXPECT_TRUE(connection.InTransaction());
+    second.Commit();
+    EXPECT_EQ(venue.Scalar(QStringLiteral("select group_concat(FD_No) from Food")).toString(), QStringLiteral("kept"));
+}

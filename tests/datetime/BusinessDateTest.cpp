@@ -104,58 +104,55 @@ TEST(PickDay, ReplacesTheDayAndKeepsTheTimeOfDay)
     EXPECT_THROW(PickDay(std::nan(""), 2023, 2, 28), EConvertError);
 }
 
-struct SqlDateCase {
-    const char *locale;
-    const char *expected;
-};
-
-TEST(SqlDateText, FollowsTheShortDatePatternOfTheLocale)
+TFormatSettings Pattern(const char *shortDateFormat, char dateSeparator = '/')
 {
-    const SqlDateCase cases[] = {
-        {"zh_CN", "'2018/12/3'"},
-        {"en_US", "'12/3/18'"},
-        {"C", "'12/3/18'"},
-        {"de_DE", "'03.12.18'"},
+    TFormatSettings s;
+    s.shortDateFormat = shortDateFormat;
+    s.dateSeparator = dateSeparator;
+    return s;
+}
+
+// SQL Server reads 'yyyymmdd' as the same day under every login language and date format; any
+// regional form is read month first by some logins and day first by others. So the text is the
+// same under every regional setting, whatever their pattern, separator, quotes or time elements.
+TEST(SqlDateText, IsYearMonthDayWhateverTheRegionalSettings)
+{
+    const struct {
+        const char *what;
+        TFormatSettings settings;
+    } settings[] = {
+        {"zh_CN", RegionalSettingsForLocale(QStringLiteral("zh_CN"))},
+        {"en_US", RegionalSettingsForLocale(QStringLiteral("en_US"))},
+        {"C", RegionalSettingsForLocale(QStringLiteral("C"))},
+        {"de_DE", RegionalSettingsForLocale(QStringLiteral("de_DE"))},
+        {"en_GB", RegionalSettingsForLocale(QStringLiteral("en_GB"))},
+        {"pattern yyyy/M/d, separator -", Pattern("yyyy/M/d", '-')},
+        {"quotes in the pattern", Pattern("d\"'\"m\"''\"yy")},
+        {"time in the pattern", Pattern("yyyy-mm-dd hh:nn:ss")},
     };
-    for (const SqlDateCase &c : cases) {
-        SCOPED_TRACE(c.locale);
-        ScopedFormatSettings settings{RegionalSettingsForLocale(QString::fromLatin1(c.locale))};
-        EXPECT_EQ(SqlDateText(InitialBusinessDate()), QString::fromLatin1(c.expected));
+    const struct {
+        TDateTime day;
+        const char *expected;
+    } days[] = {
+        {InitialBusinessDate(), "'20181203'"},
+        {PickDay(InitialBusinessDate(), 2024, 1, 15), "'20240115'"},
+        {PickDay(InitialBusinessDate(), 2024, 1, 5), "'20240105'"},
+        {PickDay(InitialBusinessDate(), 1969, 12, 31), "'19691231'"},
+        {PickDay(InitialBusinessDate(), 1, 1, 1), "'00010101'"},
+        {PickDay(InitialBusinessDate(), 9999, 12, 31), "'99991231'"},
+    };
+    for (const auto &s : settings) {
+        SCOPED_TRACE(s.what);
+        ScopedFormatSettings scoped{s.settings};
+        for (const auto &d : days)
+            EXPECT_EQ(SqlDateText(d.day), QString::fromLatin1(d.expected));
     }
 }
 
-TEST(SqlDateText, SlashIsAlwaysTheDateSeparator)
+TEST(SqlDateText, RejectsAValueWithoutADay)
 {
-    TFormatSettings s;
-    s.shortDateFormat = "yyyy/M/d";
-    s.dateSeparator = '-';
-    ScopedFormatSettings settings{s};
-    EXPECT_EQ(SqlDateText(InitialBusinessDate()), QStringLiteral("'2018-12-3'"));
-    EXPECT_EQ(SqlDateText(PickDay(InitialBusinessDate(), 2024, 1, 15)), QStringLiteral("'2024-1-15'"));
-}
-
-TEST(SqlDateText, StaysOneStringLiteral)
-{
-    TFormatSettings s;
-    s.shortDateFormat = "d\"'\"m\"''\"yy";
-    ScopedFormatSettings settings{s};
-    EXPECT_EQ(SqlDateText(InitialBusinessDate()), QStringLiteral("'3''12''''18'"));
-}
-
-TEST(SqlDateText, ShowsTheStoredTimeOfDayWhenThePatternAsksForIt)
-{
-    TFormatSettings s;
-    s.shortDateFormat = "yyyy-mm-dd hh:nn:ss";
-    ScopedFormatSettings settings{s};
-    EXPECT_EQ(SqlDateText(InitialBusinessDate()), QStringLiteral("'2018-12-03 12:58:30'"));
-}
-
-TEST(SqlDateText, UsesTheSettingsHeldAtTheMoment)
-{
-    ScopedFormatSettings settings{RegionalSettingsForLocale(QStringLiteral("en_US"))};
-    EXPECT_EQ(SqlDateText(InitialBusinessDate()), QStringLiteral("'12/3/18'"));
-    SetFormatSettings(RegionalSettingsForLocale(QStringLiteral("zh_CN")));
-    EXPECT_EQ(SqlDateText(InitialBusinessDate()), QStringLiteral("'2018/12/3'"));
+    EXPECT_THROW(SqlDateText(std::nan("")), EConvertError);
+    EXPECT_THROW(SqlDateText(1e300), EConvertError);
 }
 
 TEST(EnsureFloatingPointMode, RestoresRoundToNearestEven)

@@ -1,10 +1,10 @@
 #include "GenerationFixture.h"
 
+#include "data/ADOQuery.h"
 #include "data/Exception.h"
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
 #include "datetime/Clock.h"
-#include "generate/AggregationQuery.h"
 
 #include <thread>
 
@@ -84,6 +84,17 @@ const char *const kDetailColumns =
     "FROM CKY_YingYeXiaoShouMingXi d JOIN CKY_YingYeXiaoShou m ON m.CKYYXS_ID = d.CKYYXS_ID "
     "ORDER BY m.CK_ID, d.CKYYXSMX_FoodNo";
 
+// The detail rows of the venue above for kDay.
+// warehouse|site|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock
+const QStringList kWorkedOutDetails = {
+    "7|12|501|1001|啤酒|2|1|1|2|1|1|1|1|12|7",
+    "7|12|502|1002|红酒|2|0|0|0|0|0|4|0|6|0",
+    "7|12|506|1006|威士忌|0|0|0|0|0|0|0|0|0|3",
+    "7|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|6",
+    "8|12|501|1001|啤酒|7|0|0|0|0|0|0|0|7|0",
+    "8|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|1",
+};
+
 TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
 {
     FillVenue(venue);
@@ -99,15 +110,7 @@ TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
     EXPECT_EQ(venue.Rows("SELECT CS_ID, CK_ID, CKYYXS_Date FROM CKY_YingYeXiaoShou ORDER BY CK_ID"),
               (QStringList{"12|7|" + kDayStamp, "12|8|" + kDayStamp, "12|9|" + kDayStamp}));
 
-    // warehouse|site|code|no|name|XS|TCP|GSS|JLS|HYKS|HYCZS|JFDH|CJDH|total|stock
-    EXPECT_EQ(venue.Rows(kDetailColumns), (QStringList{
-                                              "7|12|501|1001|啤酒|2|1|1|2|1|1|1|1|12|7",
-                                              "7|12|502|1002|红酒|2|0|0|0|0|0|4|0|6|0",
-                                              "7|12|506|1006|威士忌|0|0|0|0|0|0|0|0|0|3",
-                                              "7|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|6",
-                                              "8|12|501|1001|啤酒|7|0|0|0|0|0|0|0|7|0",
-                                              "8|12|507|1007|白酒|0|0|0|0|0|0|0|0|0|1",
-                                          }));
+    EXPECT_EQ(venue.Rows(kDetailColumns), kWorkedOutDetails);
 
     // Every detail row points to the key its master row got, and all carry one created time.
     const QStringList created = venue.Rows("SELECT DISTINCT CKYYXSMX_CreateTime FROM CKY_YingYeXiaoShouMingXi");
@@ -129,6 +132,37 @@ TEST_F(GenerationTest, AnItemWithoutANameGetsEmptyTextNotNull)
                          "WHERE CKYYXSMX_FoodNo = '1002'"),
               QStringList{QStringLiteral("1002|''")});
 }
+
+// The regional settings decide how the picker shows the business date, never which day the
+// database reads: under a day-first pattern 05/01/2024 would be 1 May to SQL Server's default
+// language, and 15/01/2024 no date at all.
+class GenerationLocaleTest : public GenerationTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(GenerationLocaleTest, EveryLocaleWritesTheSameDocuments)
+{
+    SetFormatSettings(RegionalSettingsForLocale(QString::fromLatin1(GetParam())));
+    FillVenue(venue);
+
+    // 5 January, whose day and month read the other way round give 1 May, which has bills too.
+    venue.Exec("INSERT INTO His_Master (MT_ID, MT_Date) VALUES ('J5', '2024-01-05 00:00:00.000'), "
+               "('MY1', '2024-05-01 00:00:00.000')");
+    venue.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES "
+               "('J5', '1001', 'A01', 3, 'N'), ('MY1', '1001', 'A01', 50, 'N')");
+    RecordingRunHost fifth(PickDay(kDay, 2024, 1, 5));
+    ASSERT_EQ(Run(fifth), RunOutcome::Written) << fifth.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(venue.Rows(kDetailColumns), QStringList{"7|12|501|1001|啤酒|3|0|0|0|0|0|0|0|3|0"});
+    EXPECT_EQ(venue.Rows("SELECT DISTINCT CKYYXS_Date FROM CKY_YingYeXiaoShou"), QStringList{"1704430710"});
+
+    // 15 January, which no login reads as a month first.
+    venue.Exec("DELETE FROM CKY_YingYeXiaoShouMingXi");
+    venue.Exec("DELETE FROM CKY_YingYeXiaoShou");
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(venue.Rows(kDetailColumns), kWorkedOutDetails);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, GenerationLocaleTest, ::testing::Values("en_GB", "de_DE", "en_US", "zh_CN", "C"),
+                         [](const auto &info) { return std::string(info.param); });
 
 TEST_F(GenerationTest, SecondRunForTheSameDateIsRefused)
 {
@@ -239,6 +273,78 @@ TEST_F(GenerationTest, AMasterTableThatGeneratesNoKeyStopsTheRun)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShouMingXi"), 0);
 }
 
+// Tries a write from another connection each time the run reports, so a test sees whether the
+// run still held the database's write lock while the operator would be reading.
+class ProbingRunHost : public RecordingRunHost {
+public:
+    ProbingRunHost(TDateTime businessDate, const QString &connectionString)
+        : RecordingRunHost(businessDate), m_other(connectionString) {}
+    void ShowMessage(const QString &text) override
+    {
+        Probe();
+        RecordingRunHost::ShowMessage(text);
+    }
+    void ShowNotOpened() override
+    {
+        Probe();
+        ++notOpened;
+    }
+
+    int notOpened = 0;
+    QList<uint32_t> probeCodes;  // 0: the other connection wrote
+
+private:
+    void Probe()
+    {
+        uint32_t code = 0;
+        try {
+            TADOQuery write(&m_other);
+            write.SetSQLText(QStringLiteral("update ZY_SysPara set SP_Name = SP_Name"));
+            write.ExecSQL();
+        } catch (const EOleException &error) {
+            code = error.ErrorCode();
+        }
+        probeCodes << code;
+    }
+
+    TADOConnection m_other;
+};
+
+struct ReportCase {
+    const char *name;
+    const char *setup;
+    RunOutcome outcome;
+    QStringList messages;
+    int notOpened;
+};
+
+class GenerationReportTest : public GenerationTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(GenerationReportTest, TheRunEndsItsTransactionBeforeItReports)
+{
+    const ReportCase &c = GetParam();
+    FillVenue(venue);
+    venue.Exec(QString::fromUtf8(c.setup));
+    ProbingRunHost host(kDay, venue.TVenueDb::ConnectionString(50));
+    EXPECT_EQ(Run(host), c.outcome);
+    EXPECT_EQ(host.messages, c.messages);
+    EXPECT_EQ(host.notOpened, c.notOpened);
+    EXPECT_EQ(host.probeCodes, QList<uint32_t>(c.messages.size() + c.notOpened, 0u));
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_FALSE(connection.InTransaction());
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, GenerationReportTest,
+    ::testing::Values(
+        ReportCase{"RefusedCheck", "UPDATE ZY_SysPara SET SP_Value = '0'", RunOutcome::Refused, {kNotCloudWarehouse}, 0},
+        ReportCase{"RefusedAfterTheOutletQuery", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", RunOutcome::Refused,
+                   {kNoLinkedOutlet}, 0},
+        // A provider failure other than the generic one: the guarded open says nothing itself.
+        ReportCase{"OutletQueryNotOpened", "DROP TABLE PrintFoodSet", RunOutcome::NotOpened, {}, 1}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
     FillVenue(venue);
@@ -262,33 +368,6 @@ TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
     QStringList expected{kDone, kDocumentsExist};
     expected.sort();
     EXPECT_EQ(all, expected);
-}
-
-TEST(OutletSalesQueryTest, IsTheFixedTextWithTheDateThriceAndTheOutletTwiceQuoted)
-{
-    const QString expected = QStringLiteral(
-        " SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No,ISNULL(XS.FD_Name,CJ.FD_Name) FD_Name,ISNULL(XS.FD_WaveI"
-        "nterFaceCode,CJ.FD_WaveInterFaceCode) FD_WaveInterFaceCode, ISNULL(XS.XS,0)XS,ISNULL(XS.TCP,0)TC"
-        "P,ISNULL(XS.GSS,0)GSS,ISNULL(XS.JLS,0)JLS, ISNULL(XS.HYKS,0)HYKS,ISNULL(XS.HYCZS,0)HYCZS,ISNULL("
-        "XS.JFDH,0)JFDH,ISNULL(XS.CJDH,0)CJDH, ISNULL(XS.ShuLiang,0)ShuLiang, ISNULL(CJ.CunJiuKuCun,0)Cun"
-        "JiuKuCun From ( Select FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode, Sum(Case When (F.F_Flag='N')"
-        " And (F_IfPackChild=0) Then F_Quantity else 0 end) XS, Sum(Case When (F.F_Flag='N') And (F_IfPac"
-        "kChild=1) Then F_Quantity else 0 end) TCP, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=1) Then"
-        " F_Quantity else 0 end) GSS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed=0) And (F_FreeType=0 "
-        "OR F_FreeType=1) Then F_Quantity else 0 end) JLS, Sum(Case When (F.F_Flag='F') And (F_AutoFreed="
-        "0) And (F_FreeType=2) Then F_Quantity else 0 end) HYKS, Sum(Case When (F.F_Flag='F') And (F_Auto"
-        "Freed=0) And (F_FreeType=3) Then F_Quantity else 0 end) HYCZS, Sum(Case When (F.F_Flag='E') Then"
-        " F_Quantity else 0 end) JFDH, Sum(Case When (F.F_Flag='S') Then F_Quantity else 0 end) CJDH, Sum"
-        "(F_Quantity) ShuLiang From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_"
-        "ID=MT.MT_ID) And (MT.MT_Date='2018/12/3') And (FD.FD_WaveInterFaceMode=0) And (FD.FD_WaveInterFa"
-        "ceCode>0) And (F.F_OutPrintSetNo='O''1') And (F.F_Flag<>'P') Group By FD.FD_No,FD.FD_Name,FD.FD_"
-        "WaveInterFaceCode HAVING Sum(F_Quantity) <> 0 )XS Full Join ( SELECT FD.FD_No,FD.FD_Name,FD.FD_W"
-        "aveInterFaceCode,SUM(SW_Quantity) CunJiuKuCun FROM StoredWine SW,Food FD Where SW.FD_No=FD.FD_No"
-        " And SW_OpenedFlag=0 And SW_TurnedStore=0 And SW_CanceledFlag=0 And SW_StoreDate<='2018/12/3' An"
-        "d (SW_Resumed=0 OR (SW_Resumed=1 And SW_ResumeDate>'2018/12/3')) And SW_StorePrintSetNo='O''1' A"
-        "nd FD.FD_WaveInterFaceMode=0 And FD.FD_WaveInterFaceCode>0 Group By FD.FD_No,FD.FD_Name,FD.FD_Wa"
-        "veInterFaceCode )CJ ON XS.FD_No=CJ.FD_No");
-    EXPECT_EQ(OutletSalesQuery(QStringLiteral("'2018/12/3'"), QStringLiteral("O'1")), expected);
 }
 
 }

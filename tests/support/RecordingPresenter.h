@@ -14,8 +14,7 @@ struct RecordedMessage {
 
 class TRecordingPresenter : public IMessagePresenter {
 public:
-    explicit TRecordingPresenter(int answer = DialogResult::Ok) : m_answer(answer), m_previous(SetMessagePresenter(this)) {}
-    ~TRecordingPresenter() override { SetMessagePresenter(m_previous); }
+    explicit TRecordingPresenter(int answer = DialogResult::Ok) : m_answer(answer), m_installed(*this) {}
     TRecordingPresenter(const TRecordingPresenter &) = delete;
     TRecordingPresenter &operator=(const TRecordingPresenter &) = delete;
 
@@ -30,6 +29,6 @@ public:
 
 private:
     int m_answer;
-    IMessagePresenter *m_previous;
     std::vector<RecordedMessage> m_messages;
+    TMessagePresenterScope m_installed;  // last: put back before the records go
 };

@@ -47,6 +47,7 @@ public:
     TVenueDb &operator=(const TVenueDb &) = delete;
 
     const QString &Path() const { return m_path; }
+    QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
     QString DirPath() const { return m_dir.path(); }
     QString ConnectionString(int busyTimeoutMs = 2000) const
     {

@@ -1,4 +1,4 @@
-#include "generate/AggregationQuery.h"
+#include "generate/RunStatements.h"
 
 #include <QStringList>
 
@@ -9,11 +9,25 @@ QString QuotedSqlText(const QString &text)
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');
 }
 
+namespace RunStatements {
+
+QString BusinessDataCheck(const QString &sqlDateText)
+{
+    return QStringLiteral("Select top 1 * From His_Master Where MT_Date=") + sqlDateText;
+}
+
+QString ExistingDocumentCheck(uint32_t businessDateStamp)
+{
+    return QStringLiteral(" Select Top 1 MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
+                          " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=")
+           + QString::number(businessDateStamp);
+}
+
 QString OutletSalesQuery(const QString &sqlDateText, const QString &outletNo)
 {
     const QString outlet = QuotedSqlText(outletNo);
-    // Fixed pieces and two values, both of them quoted: the date text comes quoted from the
-    // formatter, the outlet number is quoted here.
+    // Fixed pieces and two values, both of them quoted: the date text comes quoted with the
+    // business date, the outlet number is quoted here.
     const QStringList pieces = {
         QStringLiteral(" SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No,ISNULL(XS.FD_Name,CJ.FD_Name) FD_Name,"
                        "ISNULL(XS.FD_WaveInterFaceCode,CJ.FD_WaveInterFaceCode) FD_WaveInterFaceCode, "
@@ -66,3 +80,5 @@ QString OutletSalesQuery(const QString &sqlDateText, const QString &outletNo)
     };
     return pieces.join(QString());
 }
+
+} // namespace RunStatements

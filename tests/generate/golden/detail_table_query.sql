@@ -1,0 +1,1 @@
+Select top 0 * from CKY_YingYeXiaoShouMingXi

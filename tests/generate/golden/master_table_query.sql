@@ -1,0 +1,1 @@
+select top 0 * from CKY_YingYeXiaoShou
