@@ -6,6 +6,7 @@
 #include "data/Exception.h"
 #include "data/OdbcStatement.h"
 #include "data/ProviderTarget.h"
+#include "data/Transaction.h"
 #include "support/TdsEndpoint.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,24 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
     EXPECT_TRUE(result.rows[1][1].isNull());
     EXPECT_TRUE(result.rows[2][0].toString().isEmpty());
     EXPECT_FALSE(result.rows[2][0].isNull());
+}
+
+TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAnew)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("ROLLBACK"), TTdsEndpoint::Message(3903, 1, 16, QStringLiteral("no corresponding BEGIN TRANSACTION"))
+                                                    + TTdsEndpoint::DoneWithError());
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    {
+        TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    }
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("ROLLBACK")), 1);
+
+    TTransaction again(connection, TTransaction::Mode::Immediate);
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_THROW(again.Rollback(), EOleException);
+    EXPECT_FALSE(connection.Connected());
 }
 
 } // namespace
