@@ -2,6 +2,9 @@
 
 #include "support/CliProcess.h"
 
+#include <QFile>
+#include <QProcessEnvironment>
+
 namespace {
 
 void FillSmallVenue(VenueFile &v)
@@ -81,11 +84,103 @@ TEST(CommandTest, AnOutletQueryThatCannotBeOpenedExitsWithOneAndALine)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
 }
 
+// The command with SALESDOCS_CONNECTION set (or removed, for an empty value).
+CommandResult RunCliWithConnectionVariable(const QStringList &arguments, const QString &value)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("SALESDOCS_CONNECTION"));
+    if (!value.isEmpty())
+        environment.insert(QStringLiteral("SALESDOCS_CONNECTION"), value);
+    process.setProcessEnvironment(environment);
+    process.start(CliPath(), arguments);
+    process.waitForFinished(120000);
+    CommandResult result;
+    result.exitCode = process.exitCode();
+    result.exitStatus = process.exitStatus();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString WriteConnectionFile(const VenueFile &venue, const QString &name, QFileDevice::Permissions permissions,
+                            const QByteArray &firstLine)
+{
+    const QString path = venue.dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    file.write(firstLine + "\r\n# the second line is not read\n");
+    return path;
+}
+
+TEST(CommandTest, ConnectionFromAFileThatOnlyItsOwnerReads)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const QString privateFile = WriteConnectionFile(venue, QStringLiteral("private.conn"),
+                                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner, venue.ConnectionString().toUtf8());
+    const CommandResult result = RunCli({QStringLiteral("--connection-file"), privateFile, QStringLiteral("--date"), QStringLiteral("2024-01-15")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
+
+    // A file the group or everyone may read still works, with a warning that names it.
+    const QString sharedFile = WriteConnectionFile(venue, QStringLiteral("shared.conn"),
+                                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther,
+                                                   venue.ConnectionString().toUtf8());
+    const CommandResult shared = RunCli({QStringLiteral("--connection-file"), sharedFile, QStringLiteral("--date"), QStringLiteral("2024-01-15")});
+    EXPECT_EQ(shared.exitCode, 2);
+    EXPECT_TRUE(shared.err.startsWith(QStringLiteral("警告: 连接字符串文件 ") + sharedFile)) << shared.err.toStdString();
+}
+
+TEST(CommandTest, ConnectionFromTheEnvironmentWhenNoOptionGivesOne)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const CommandResult result = RunCliWithConnectionVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, venue.ConnectionString());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
+
+    // An option wins over the variable.
+    VenueFile other;
+    FillSmallVenue(other);
+    const CommandResult explicitDb = RunCliWithConnectionVariable(DbArgs(other.path), venue.ConnectionString());
+    EXPECT_EQ(explicitDb.exitCode, 0) << explicitDb.err.toStdString();
+    EXPECT_EQ(other.Count("CKY_YingYeXiaoShou"), 1);
+
+    const CommandResult none = RunCliWithConnectionVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QString());
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("SALESDOCS_CONNECTION"))) << none.err.toStdString();
+}
+
+TEST(CommandTest, UnusableConnectionFilesSayWhy)
+{
+    VenueFile venue;
+    const QString empty = WriteConnectionFile(venue, QStringLiteral("empty.conn"), QFileDevice::ReadOwner | QFileDevice::WriteOwner, "");
+    struct Case {
+        QStringList args;
+        QString errContains;
+    } cases[] = {
+        {{"--connection-file", venue.dir.filePath("missing.conn"), "--date", "2024-01-15"}, "无法读取连接字符串文件"},
+        {{"--connection-file", empty, "--date", "2024-01-15"}, "第一行是空的"},
+        {{"--connection-file", empty, "--db", venue.path, "--date", "2024-01-15"}, "只能给出一个"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CommandResult result = RunCli(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
+    }
+}
+
 TEST(CommandTest, HelpPrintsTheUsage)
 {
     const CommandResult result = RunCli({QStringLiteral("--help")});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(result.out.contains(QStringLiteral("--date YYYY-MM-DD")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("--connection-file")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("SALESDOCS_CONNECTION")));
 }
 
 }
