@@ -84,14 +84,14 @@ TEST(CommandTest, AnOutletQueryThatCannotBeOpenedExitsWithOneAndALine)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
 }
 
-// The command with SALESDOCS_CONNECTION set (or removed, for an empty value).
-CommandResult RunCliWithConnectionVariable(const QStringList &arguments, const QString &value)
+// The command with an environment variable set (or removed, for an empty value).
+CommandResult RunCliWithVariable(const QStringList &arguments, const QString &name, const QString &value)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("SALESDOCS_CONNECTION"));
+    environment.remove(name);
     if (!value.isEmpty())
-        environment.insert(QStringLiteral("SALESDOCS_CONNECTION"), value);
+        environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.start(CliPath(), arguments);
     process.waitForFinished(120000);
@@ -138,18 +138,19 @@ TEST(CommandTest, ConnectionFromTheEnvironmentWhenNoOptionGivesOne)
 {
     VenueFile venue;
     FillSmallVenue(venue);
-    const CommandResult result = RunCliWithConnectionVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, venue.ConnectionString());
+    const CommandResult result = RunCliWithVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QStringLiteral("SALESDOCS_CONNECTION"),
+                                                      venue.ConnectionString());
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
 
     // An option wins over the variable.
     VenueFile other;
     FillSmallVenue(other);
-    const CommandResult explicitDb = RunCliWithConnectionVariable(DbArgs(other.path), venue.ConnectionString());
+    const CommandResult explicitDb = RunCliWithVariable(DbArgs(other.path), QStringLiteral("SALESDOCS_CONNECTION"), venue.ConnectionString());
     EXPECT_EQ(explicitDb.exitCode, 0) << explicitDb.err.toStdString();
     EXPECT_EQ(other.Count("CKY_YingYeXiaoShou"), 1);
 
-    const CommandResult none = RunCliWithConnectionVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QString());
+    const CommandResult none = RunCliWithVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QStringLiteral("SALESDOCS_CONNECTION"), QString());
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.contains(QStringLiteral("SALESDOCS_CONNECTION"))) << none.err.toStdString();
 }
@@ -172,6 +173,19 @@ TEST(CommandTest, UnusableConnectionFilesSayWhy)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
     }
+}
+
+TEST(CommandTest, AMachineWithoutTheFreeTdsDriverIsToldWhichPackageToInstall)
+{
+    // unixODBC reads its driver list from ODBCSYSINI: here an empty folder.
+    VenueFile venue;
+    const CommandResult result = RunCliWithVariable(
+        {QStringLiteral("--connection"), QStringLiteral("Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;Password=x"),
+         QStringLiteral("--date"), QStringLiteral("2024-01-15")},
+        QStringLiteral("ODBCSYSINI"), venue.dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("tdsodbc"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("(0x80004005)"))) << result.err.toStdString();
 }
 
 TEST(CommandTest, HelpPrintsTheUsage)
