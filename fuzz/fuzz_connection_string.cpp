@@ -3,7 +3,7 @@
 // reads back to the same pairs after it is written again. Resolving the provider of a string that
 // was read gives a target or the provider error, never anything else.
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/ProviderTarget.h"
 
 #include <cstdint>

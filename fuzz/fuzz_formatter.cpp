@@ -1,7 +1,7 @@
 // The formatter takes patterns and values from the regional settings and from callers. For any
 // pattern and any value it writes at most 256 bytes or refuses the value with EConvertError.
 // The first byte picks the settings, the next eight are the value, the rest is the pattern.
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "datetime/FormatSettings.h"
 #include "datetime/Formatter.h"
 

@@ -1,7 +1,7 @@
 // Statements reach the dialect layer with values spliced in by concatenation, so any text may
 // arrive. The tokenizer must give back every character, the rewrite must finish with a statement
 // or the conversion error, and a date text must come out in the stored form or be refused.
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlTokenizer.h"
 #include "data/SqliteDialect.h"
 

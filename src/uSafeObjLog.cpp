@@ -1,7 +1,7 @@
 #include "uSafeObjLog.h"
 
 #include "base/FloatingPointMode.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "datetime/Clock.h"
 #include "datetime/Formatter.h"
 

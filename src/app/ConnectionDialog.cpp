@@ -2,7 +2,7 @@
 
 #include "data/ADOConnection.h"
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/MsgBox.h"
 
 #include "ui_ConnectionDialog.h"

@@ -1,6 +1,6 @@
 #include "app/ExceptionDisplay.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/MsgBox.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/StartupChecks.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QFont>
 #include <QSqlDatabase>

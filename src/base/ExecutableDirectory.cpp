@@ -1,6 +1,6 @@
 #include "base/ExecutableDirectory.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "generate/BusinessDate.h"
 
 #include <QDate>

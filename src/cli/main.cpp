@@ -2,7 +2,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleRunHost.h"
 #include "data/ADOConnection.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "generate/GenerationRun.h"
 #include "generate/ProcessStart.h"
 

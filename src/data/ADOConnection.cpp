@@ -1,7 +1,7 @@
 #include "data/ADOConnection.h"
 
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/OdbcProvider.h"
 #include "data/ProviderTarget.h"
 #include "data/SqliteProvider.h"

@@ -2,7 +2,7 @@
 
 #include "data/ADOConnection.h"
 #include "data/BaseTable.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ TADOQuery::~TADOQuery() = default;
 TADOConnection *TADOQuery::Connection() const
 {
     return m_connection;
-}
-
-void TADOQuery::SetConnection(TADOConnection *connection)
-{
-    Close();
-    m_connection = connection;
 }
 
 void TADOQuery::SetSQLText(const QString &sql)
@@ -104,16 +98,6 @@ void TADOQuery::Close()
     m_pending.reset();
 }
 
-int TADOQuery::ExecSQL()
-{
-    if (!m_connection)
-        throw EDatabaseError(QStringLiteral("The query has no connection"));
-    if (IsBlankStatement(m_lines))
-        throw EDatabaseError(QStringLiteral("The query has no SQL statement to run"));
-    m_connection->Open();
-    return m_connection->Provider().Execute(SQLText()).rowsAffected;
-}
-
 bool TADOQuery::Active() const
 {
     return m_active;
@@ -149,16 +133,6 @@ void TADOQuery::Next()
     }
     if (m_current < static_cast<int>(m_result.rows.size()))
         ++m_current;
-}
-
-int TADOQuery::FieldCount() const
-{
-    return static_cast<int>(m_result.columns.size());
-}
-
-QString TADOQuery::FieldName(int index) const
-{
-    return m_result.columns.value(index);
 }
 
 TField TADOQuery::FieldByName(const QString &name)
@@ -241,11 +215,6 @@ void TADOQuery::Post()
     m_current = 0;
 }
 
-void TADOQuery::Cancel()
-{
-    m_pending.reset();
-}
-
 bool TADOQuery::Inserting() const
 {
     return m_pending.has_value();
@@ -263,7 +232,7 @@ QVariant TADOQuery::ValueAt(int index) const
 void TADOQuery::AssignAt(int index, const QVariant &value)
 {
     if (!m_pending)
-        throw EDatabaseError(QStringLiteral("Cannot assign field '%1': the dataset is not inserting a row").arg(FieldName(index)));
+        throw EDatabaseError(QStringLiteral("Cannot assign field '%1': the dataset is not inserting a row").arg(m_result.columns.value(index)));
     const InsertTarget &target = Target();
     m_pending->values[index] = ConvertForColumn(value, target.kinds.at(index));
     m_pending->assigned[index] = true;

@@ -22,8 +22,6 @@ public:
     TADOQuery &operator=(const TADOQuery &) = delete;
 
     TADOConnection *Connection() const;
-    // Closes the query first.
-    void SetConnection(TADOConnection *connection);
 
     // Closes the query and replaces the statement.
     void SetSQLText(const QString &sql);
@@ -35,8 +33,6 @@ public:
     // Nothing when already open.
     void Open();
     void Close();
-    // Runs a statement that gives no result set; returns the number of rows it changed, or -1.
-    int ExecSQL();
 
     bool Active() const;
     // True when there is no current row: an empty result, or after moving past the last row.
@@ -45,8 +41,6 @@ public:
     // A row being inserted is posted first, as the data sets of the platform do.
     void Next();
 
-    int FieldCount() const;
-    QString FieldName(int index) const;
     // Case-insensitive. Throws EDatabaseError "Field 'X' not found".
     TField FieldByName(const QString &name);
 
@@ -54,8 +48,6 @@ public:
     // something was assigned to it, else dropped.
     void Insert();
     void Post();
-    // Drops the row being inserted.
-    void Cancel();
     bool Inserting() const;
 
 private:

@@ -1,6 +1,6 @@
 #include "data/ConnectionString.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

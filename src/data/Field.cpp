@@ -5,11 +5,6 @@
 
 TField::TField(TADOQuery *query, int index) : m_query(query), m_index(index) {}
 
-QString TField::FieldName() const
-{
-    return m_query->FieldName(m_index);
-}
-
 int32_t TField::AsInteger() const
 {
     return VariantToInteger(Value());

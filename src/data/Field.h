@@ -11,8 +11,6 @@ class TField {
 public:
     TField(TADOQuery *query, int index);
 
-    QString FieldName() const;
-
     // NULL reads as 0; a fraction rounds to nearest, halves to even; text must be the decimal
     // text of an integer (blanks around it allowed). Throws EConvertError otherwise or when the
     // value lies outside 32 bits.

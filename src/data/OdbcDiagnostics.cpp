@@ -160,6 +160,6 @@ EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, boo
         if (&record != decisive && !IsWarning(record) && !messages.contains(record.message))
             messages << record.message;
     }
-    return EOleException(messages.join(QLatin1Char('\n')), SqlServerResultCode(*decisive, statementError),
-                         decisive->nativeError != 0 ? QString::number(decisive->nativeError) : decisive->sqlState);
+    return EOleException(messages.join(QLatin1Char('\n')), SqlServerResultCode(*decisive, statementError), decisive->nativeError,
+                         decisive->sqlState);
 }

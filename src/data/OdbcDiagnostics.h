@@ -6,7 +6,7 @@
 // last: a duplicate key arrives as 2627 followed by 3621 ("The statement has been terminated"),
 // a time-out as HYT00 with native number 0. The records are therefore read here, all of them, and
 // the code is taken from the first error among them.
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QString>
 #include <vector>

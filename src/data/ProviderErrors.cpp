@@ -77,11 +77,10 @@ uint32_t ResultCodeForMessageNumber(int number, QSqlError::ErrorType type)
     return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
 }
 
-} // namespace
-
-uint32_t SqliteResultCode(int nativeCode, const QString &message)
+// nativeError: a SQLite result code, primary or extended; message: SQLite's error message.
+uint32_t SqliteResultCode(int nativeError, const QString &message)
 {
-    switch (nativeCode & 0xFF) {
+    switch (nativeError & 0xFF) {
     case 1: // SQLITE_ERROR: the message tells an unknown table from the other statement errors
         return message.contains(QLatin1String("no such table"), Qt::CaseInsensitive) ? ResultCode::UnknownTable
                                                                                      : ResultCode::Syntax;
@@ -98,33 +97,48 @@ uint32_t SqliteResultCode(int nativeCode, const QString &message)
     }
 }
 
-EOleException SqliteError(const QSqlError &error)
+// nativeError: a SQL Server message number or a FreeTDS client message number, 0 for none;
+// sqlState: the SQLSTATE, empty for none. A SQLSTATE decides where there is one.
+uint32_t SqlServerResultCode(int nativeError, const QString &sqlState, QSqlError::ErrorType type)
 {
-    const QString native = error.nativeErrorCode();
-    bool isNumber = false;
-    const int code = native.toInt(&isNumber);
-    // For a misuse SQLite's own text is "not an error"; Qt's text says what went wrong.
-    const QString message = isNumber && (code & 0xFF) == 21 ? error.driverText() : ErrorMessage(error);
-    if (!isNumber) {
-        const uint32_t resultCode = error.type() == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
-        return EOleException(message, resultCode, native);
-    }
-    return EOleException(message, SqliteResultCode(code, message), native);
+    if (!sqlState.isEmpty())
+        return ResultCodeForSqlState(sqlState);
+    if (nativeError != 0)
+        return ResultCodeForMessageNumber(nativeError, type);
+    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
 }
 
-uint32_t SqlServerResultCode(const QString &nativeCode, QSqlError::ErrorType type)
+} // namespace
+
+EOleException SqliteError(const QSqlError &error)
 {
-    if (LooksLikeSqlState(nativeCode))
-        return ResultCodeForSqlState(nativeCode);
     bool isNumber = false;
-    const int number = nativeCode.toInt(&isNumber);
-    if (isNumber)
-        return ResultCodeForMessageNumber(number, type);
-    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
+    const int code = error.nativeErrorCode().toInt(&isNumber);
+    // For a misuse SQLite's own text is "not an error"; Qt's text says what went wrong.
+    const QString message = isNumber && (code & 0xFF) == 21 ? error.driverText() : ErrorMessage(error);
+    // Qt's own refusals (a parameter count that does not match, say) come without a code.
+    if (!isNumber) {
+        const uint32_t resultCode = error.type() == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
+        return EOleException(message, resultCode);
+    }
+    return EOleException(message, SqliteResultCode(code, message), code);
 }
 
 EOleException SqlServerError(const QSqlError &error)
 {
-    return EOleException(ErrorMessage(error), SqlServerResultCode(error.nativeErrorCode(), error.type()),
-                         error.nativeErrorCode());
+    // Qt's ODBC driver reports one code: the native number of the last diagnostic record, which
+    // is a SQL Server or FreeTDS message number. A code in the form of a SQLSTATE is kept as one.
+    const QString reported = error.nativeErrorCode();
+    int nativeError = 0;
+    QString sqlState;
+    if (LooksLikeSqlState(reported)) {
+        sqlState = reported.toUpper();
+    } else {
+        bool isNumber = false;
+        const int number = reported.toInt(&isNumber);
+        if (isNumber)
+            nativeError = number;
+    }
+    return EOleException(ErrorMessage(error), SqlServerResultCode(nativeError, sqlState, error.type()), nativeError,
+                         sqlState);
 }

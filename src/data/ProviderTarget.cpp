@@ -1,6 +1,6 @@
 #include "data/ProviderTarget.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "data/QtSqlConnection.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <atomic>
 

@@ -11,7 +11,6 @@ public:
     TQtSqlConnection(const TQtSqlConnection &) = delete;
     TQtSqlConnection &operator=(const TQtSqlConnection &) = delete;
 
-    const QString &Name() const { return m_name; }
     QSqlDatabase Database() const;
 
 private:

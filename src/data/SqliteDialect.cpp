@@ -1,6 +1,6 @@
 #include "data/SqliteDialect.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlTokenizer.h"
 
 #include <QDate>
@@ -15,13 +15,13 @@ namespace {
 [[noreturn]] void ThrowUnreadableDate()
 {
     throw EOleException(QStringLiteral("Conversion failed when converting date and/or time from character string."),
-                        ResultCode::Conversion, QStringLiteral("241"));
+                        ResultCode::Conversion, 241);
 }
 
 [[noreturn]] void ThrowDateOutOfRange()
 {
     throw EOleException(QStringLiteral("The conversion of a varchar data type to a datetime data type resulted in an out-of-range value."),
-                        ResultCode::Conversion, QStringLiteral("242"));
+                        ResultCode::Conversion, 242);
 }
 
 int TwoDigitYear(int year)

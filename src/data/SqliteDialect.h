@@ -25,6 +25,6 @@ QString TranslateToSqlite(const QString &sql, const QSet<QString> &dateColumns);
 // yymmdd, each optionally followed by blanks (or T after yyyy-mm-dd) and hh:mm[:ss[.fff]].
 // Two-digit years 00-49 are 2000-2049, 50-99 are 1950-1999. Years before 1753 are out of range,
 // as in SQL Server's datetime. Milliseconds are kept as written (not rounded to 1/300 s).
-// Throws EOleException(ResultCode::Conversion), native code "241" for a text of no known form,
-// "242" for a date or time out of range (February 30, month 13, hour 24).
+// Throws EOleException(ResultCode::Conversion), native error 241 for a text of no known form,
+// 242 for a date or time out of range (February 30, month 13, hour 24).
 QString ParseSqlServerDateText(const QString &text);

@@ -2,18 +2,16 @@
 
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
-#include "data/ResultFetch.h"
 #include "data/SqliteDialect.h"
 #include "data/SqliteStrictSum.h"
 
 #include <QFileInfo>
-#include <QSqlError>
 #include <QUrl>
 
 namespace {
 
-constexpr char SqliteErrorCode[] = "1";     // SQLITE_ERROR
-constexpr char SqliteCantOpenCode[] = "14"; // SQLITE_CANTOPEN
+constexpr int SqliteErrorCode = 1;     // SQLITE_ERROR
+constexpr int SqliteCantOpenCode = 14; // SQLITE_CANTOPEN
 
 QString ExistingFileUri(const QString &file)
 {
@@ -25,212 +23,105 @@ QString ExistingFileUri(const QString &file)
 } // namespace
 
 TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
-    : m_connection(QStringLiteral("QSQLITE")), m_db(m_connection.Database())
+    : TQtSqlProvider(QStringLiteral("QSQLITE"), {QStringLiteral("BEGIN DEFERRED"), QStringLiteral("BEGIN IMMEDIATE"),
+                                                 QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")})
 {
-    const QFileInfo file(target.sqliteFile);
-    if (!file.exists() || file.isDir()) {
-        throw EOleException(QStringLiteral("Cannot open the database file '%1': it does not exist").arg(target.sqliteFile),
-                            ResultCode::Fail, QString::fromLatin1(SqliteCantOpenCode));
-    }
-    m_db.setDatabaseName(ExistingFileUri(file.absoluteFilePath()));
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
-    if (!m_db.open())
-        throw SqliteError(m_db.lastError());
-    InstallStrictSum(m_db);
+    Open(target);
+    InstallStrictSum(Database());
     // A file that is no database opens without complaint; the first read of its schema tells.
-    RefreshSchemaIfChanged();
+    CheckSchema();
 }
 
 TSqliteProvider::~TSqliteProvider() = default;
 
-void TSqliteProvider::RefreshSchemaIfChanged()
+void TSqliteProvider::Open(const ProviderTarget &target)
 {
-    QSqlQuery version(m_db);
-    version.setForwardOnly(true);
-    if (!version.exec(QStringLiteral("PRAGMA schema_version")) || !version.next())
-        throw SqliteError(version.lastError());
-    const qint64 current = version.value(0).toLongLong();
-    version.finish();
+    const QFileInfo file(target.sqliteFile);
+    if (!file.exists() || file.isDir()) {
+        throw EOleException(QStringLiteral("Cannot open the database file '%1': it does not exist").arg(target.sqliteFile),
+                            ResultCode::Fail, SqliteCantOpenCode);
+    }
+    QSqlDatabase &db = Database();
+    db.setDatabaseName(ExistingFileUri(file.absoluteFilePath()));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
+    if (!db.open())
+        throw Error(db.lastError());
+}
+
+EOleException TSqliteProvider::Error(const QSqlError &error) const
+{
+    return SqliteError(error);
+}
+
+void TSqliteProvider::CheckSchema()
+{
+    const auto version = NewStatement();
+    if (!version->exec(QStringLiteral("PRAGMA schema_version")) || !version->next())
+        throw Error(version->lastError());
+    const qint64 current = version->value(0).toLongLong();
+    version->finish();
     if (current == m_schemaVersion)
         return;
 
-    m_tables.clear();
-    m_lastInsert = {};
-    m_insertStatements.clear();
+    ForgetSchema();
     QSet<QString> dateColumns;
-    QSqlQuery columns(m_db);
-    columns.setForwardOnly(true);
+    const auto columns = NewStatement();
     const QString sql = QStringLiteral(
         "SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
         "WHERE m.type IN ('table', 'view')");
-    if (!columns.exec(sql))
-        throw SqliteError(columns.lastError());
-    while (columns.next()) {
-        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
-            dateColumns.insert(columns.value(0).toString().toLower());
+    if (!columns->exec(sql))
+        throw Error(columns->lastError());
+    while (columns->next()) {
+        if (ClassifyDeclaredType(columns->value(1).toString()) == ColumnKind::DateTime)
+            dateColumns.insert(columns->value(0).toString().toLower());
     }
-    if (columns.lastError().isValid())
-        throw SqliteError(columns.lastError());
+    if (columns->lastError().isValid())
+        throw Error(columns->lastError());
     m_dateColumns = std::move(dateColumns);
     m_schemaVersion = current;
 }
 
-void TSqliteProvider::RunPlain(const QString &sql)
+QString TSqliteProvider::Rewrite(const QString &sql) const
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.exec(sql))
-        throw SqliteError(query.lastError());
+    return TranslateToSqlite(sql, m_dateColumns);
 }
 
-ResultSet TSqliteProvider::Execute(const QString &sql)
+std::shared_ptr<TableInfo> TSqliteProvider::ReadTableInfo(const QString &table)
 {
-    RefreshSchemaIfChanged();
-    const QString translated = TranslateToSqlite(sql, m_dateColumns);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.exec(translated))
-        throw SqliteError(query.lastError());
-    ResultSet result;
-    if (!ReadAllRows(query, result))
-        throw SqliteError(query.lastError());
-    return result;
-}
-
-std::shared_ptr<const TableInfo> TSqliteProvider::DescribeTable(const QString &table)
-{
-    RefreshSchemaIfChanged();
-    const QString key = table.toLower();
-    if (const auto found = m_tables.constFind(key); found != m_tables.constEnd())
-        return found.value();
-
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
-    query.addBindValue(table);
-    if (!query.exec())
-        throw SqliteError(query.lastError());
-    auto info = std::make_shared<TableInfo>();
-    info->name = table;
-    int keyColumns = 0;
-    QString keyColumn;
-    QString keyType;
-    while (query.next()) {
-        ColumnInfo column;
-        column.name = query.value(0).toString();
-        column.declaredType = query.value(1).toString();
-        column.kind = ClassifyDeclaredType(column.declaredType);
-        if (query.value(2).toInt() > 0) {
-            ++keyColumns;
-            keyColumn = column.name;
-            keyType = column.declaredType;
-        }
-        info->columns.push_back(std::move(column));
-    }
-    if (query.lastError().isValid())
-        throw SqliteError(query.lastError());
+    std::vector<size_t> keyColumns;
+    auto info = ReadColumns(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), table,
+                            keyColumns);
     if (info->columns.empty())
-        throw EOleException(QStringLiteral("no such table: %1").arg(table), ResultCode::UnknownTable,
-                            QString::fromLatin1(SqliteErrorCode));
+        throw EOleException(QStringLiteral("no such table: %1").arg(table), ResultCode::UnknownTable, SqliteErrorCode);
     // Only a sole key column declared exactly INTEGER stands for the rowid, which SQLite generates.
-    if (keyColumns == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-        info->identityColumn = keyColumn;
-    m_tables.insert(key, info);
+    if (keyColumns.size() == 1) {
+        const ColumnInfo &key = info->columns.at(keyColumns.front());
+        if (key.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            info->identityColumn = key.name;
+    }
     return info;
 }
 
-TSqliteProvider::InsertStatementEntry &TSqliteProvider::InsertStatement(const TableInfo &table, const QStringList &columns)
+QString TSqliteProvider::InsertSql(const QString &table, const QStringList &columns) const
 {
-    if (m_lastInsert.entry && m_lastInsert.table == table.name && m_lastInsert.columns == columns)
-        return *m_lastInsert.entry;
-    const QString key = ColumnSetKey(table.name, columns);
-    auto found = m_insertStatements.find(key);
-    if (found != m_insertStatements.end()) {
-        m_lastInsert = {table.name, columns, &found->second};
-        return found->second;
-    }
-
-    const QString sql = InsertStatementText(table.name, columns, QuoteIdentifierDouble);
-    auto statement = std::make_unique<QSqlQuery>(m_db);
-    statement->setForwardOnly(true);
-    if (!statement->prepare(sql))
-        throw SqliteError(statement->lastError());
-    InsertStatementEntry &made = m_insertStatements.emplace(key, InsertStatementEntry{std::move(statement), {}}).first->second;
-    m_lastInsert = {table.name, columns, &made};
-    return made;
+    return InsertStatementText(table, columns, QuoteIdentifierDouble);
 }
 
-namespace {
-
-// Equal for binding: the same type, both NULL or neither, the same value. QVariant's own equality
-// would take 1 and 1.0, or a null and an empty text, for the same; the driver binds a null text
-// as NULL and an empty one as text.
-bool SameBinding(const QVariant &a, const QVariant &b)
+QVariant TSqliteProvider::Bindable(const TableInfo &table, const QString &column, const QVariant &value) const
 {
-    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
-        return false;
-    switch (a.metaType().id()) {
-    case QMetaType::QString: {
-        const QString &x = *static_cast<const QString *>(a.constData());
-        const QString &y = *static_cast<const QString *>(b.constData());
-        return x.isNull() == y.isNull() && x == y;
+    // SQLite keeps whatever text it is given; date columns must hold the stored form that the
+    // rewritten comparisons expect. Only text needs the look-up of its column.
+    if (value.metaType().id() == QMetaType::QString) {
+        const ColumnInfo *info = table.Find(column);
+        if (info && info->kind == ColumnKind::DateTime)
+            return ParseSqlServerDateText(value.toString());
     }
-    case QMetaType::QByteArray: {
-        const QByteArray &x = *static_cast<const QByteArray *>(a.constData());
-        const QByteArray &y = *static_cast<const QByteArray *>(b.constData());
-        return x.isNull() == y.isNull() && x == y;
-    }
-    default:
-        return a == b;
-    }
+    return value;
 }
 
-} // namespace
-
-QVariant TSqliteProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
+QVariant TSqliteProvider::InsertedKey(QSqlQuery &statement, const TableInfo &table)
 {
-    InsertStatementEntry &entry = InsertStatement(table, columns);
-    QSqlQuery &statement = *entry.statement;
-    const bool rebindAll = entry.bound.size() != columns.size();
-    entry.bound.resize(columns.size());
-    for (int i = 0; i < columns.size(); ++i) {
-        QVariant value = values.at(i);
-        // SQLite keeps whatever text it is given; date columns must hold the stored form that the
-        // rewritten comparisons expect. Only text needs the look-up of its column.
-        if (value.metaType().id() == QMetaType::QString) {
-            const ColumnInfo *column = table.Find(columns.at(i));
-            if (column && column->kind == ColumnKind::DateTime)
-                value = ParseSqlServerDateText(value.toString());
-        }
-        if (rebindAll || !SameBinding(value, entry.bound.at(i))) {
-            statement.bindValue(i, value);
-            entry.bound[i] = std::move(value);
-        }
-    }
-    if (!statement.exec()) {
-        const QSqlError error = statement.lastError();
-        statement.finish();
-        entry.bound.clear();
-        throw SqliteError(error);
-    }
-    const QVariant key = table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
-    statement.finish();
-    return key;
-}
-
-void TSqliteProvider::BeginTransaction(TransactionMode mode)
-{
-    RunPlain(mode == TransactionMode::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN DEFERRED"));
-}
-
-void TSqliteProvider::CommitTransaction()
-{
-    RunPlain(QStringLiteral("COMMIT"));
-}
-
-void TSqliteProvider::RollbackTransaction()
-{
-    RunPlain(QStringLiteral("ROLLBACK"));
+    return table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
 }
 
 void TSqliteProvider::LockResource(const QString &)

@@ -1,5 +1,7 @@
 #include "data/SqliteStrictSum.h"
 
+#include "base/Exception.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
@@ -72,15 +74,18 @@ void SumFinal(sqlite3_context *context)
 
 } // namespace
 
-bool InstallStrictSum(const QSqlDatabase &db)
+void InstallStrictSum(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *connection = nullptr;
+    if (handle.isValid() && std::strcmp(handle.typeName(), "sqlite3*") == 0)
+        connection = *static_cast<sqlite3 *const *>(handle.constData());
     if (!connection)
-        return false;
-    return sqlite3_create_function_v2(connection, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
-                              &SumStep, &SumFinal, nullptr)
-           == SQLITE_OK;
+        throw EOleException(QStringLiteral("Cannot install the strict SUM: the connection has no SQLite handle"),
+                            ResultCode::Fail);
+    const int result = sqlite3_create_function_v2(connection, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                  nullptr, &SumStep, &SumFinal, nullptr);
+    if (result != SQLITE_OK)
+        throw EOleException(QStringLiteral("Cannot install the strict SUM: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))),
+                            ResultCode::Fail, sqlite3_extended_errcode(connection));
 }

@@ -5,6 +5,7 @@
 // NULLs skipped, NULL for no value, an integer while every value is one, "integer overflow".
 #include <QSqlDatabase>
 
-// Installs the strict SUM on an open connection of Qt's SQLite driver. Returns false when the
-// SQLite library behind the driver cannot be reached; the built-in SUM then stays.
-bool InstallStrictSum(const QSqlDatabase &db);
+// Installs the strict SUM on an open connection of Qt's SQLite driver. Throws EOleException(Fail)
+// when the connection's SQLite handle cannot be reached or SQLite refuses the function: a run on
+// the built-in SUM would count such texts as nothing, so there is no falling back to it.
+void InstallStrictSum(const QSqlDatabase &db);

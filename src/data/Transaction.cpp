@@ -1,7 +1,7 @@
 #include "data/Transaction.h"
 
 #include "data/ADOConnection.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 TTransaction::TTransaction(TADOConnection &connection, Mode mode) : m_connection(connection), m_generation(0)
 {

@@ -1,6 +1,6 @@
 #include "data/ValueConversion.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "datetime/DateTime.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "generate/BusinessDate.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "data/ADOQuery.h"
 #include "data/Field.h"
 #include "data/Tables.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "generate/RunStatements.h"
 
 #include <limits>

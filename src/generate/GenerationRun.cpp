@@ -2,7 +2,7 @@
 
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/Field.h"
 #include "data/SafeOpen.h"
 #include "data/Tables.h"

@@ -1,6 +1,6 @@
 #include "app/ApplicationTitle.h"
 #include "app/ExceptionDisplay.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "support/RecordingPresenter.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <gtest/gtest.h>
 

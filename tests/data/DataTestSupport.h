@@ -3,7 +3,7 @@
 // to run an action and get the result code it failed with.
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "support/VenueDb.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,8 @@ inline uint32_t ResultCodeOf(const std::function<void()> &action)
         action();
     } catch (const EOleException &error) {
         EXPECT_FALSE(error.Message().isEmpty());
-        EXPECT_FALSE(error.NativeCode().isEmpty());
+        // The backend's own diagnostic comes along: a native error number or a SQLSTATE.
+        EXPECT_TRUE(error.NativeError() != 0 || !error.SqlState().isEmpty()) << error.what();
         return error.ErrorCode();
     } catch (const Exception &error) {
         ADD_FAILURE() << "not a provider error: " << error.what();

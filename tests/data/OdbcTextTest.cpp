@@ -1,6 +1,6 @@
 // Text read whole through SQLGetData: the piece assembly against drivers' ways of answering, then
 // the real calls through a real ODBC driver (SQLite's, on a connection Qt's ODBC driver opened).
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/OdbcStatement.h"
 #include "data/OdbcText.h"
 
@@ -161,7 +161,7 @@ TEST_F(OdbcDriverTest, FailedExecutionRaisesTheDriversRecordsAndLeavesTheStateme
         ADD_FAILURE() << "a duplicate key went in";
     } catch (const EOleException &error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)) << error.what();
-        EXPECT_FALSE(error.NativeCode().isEmpty());
+        EXPECT_EQ(error.SqlState().size(), 5);
     }
     statement.Execute({2});
     TOdbcStatement count(connection, 30);

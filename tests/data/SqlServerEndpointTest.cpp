@@ -3,7 +3,7 @@
 // Chinese text in a varchar column become on this side.
 #include "data/ADOConnection.h"
 #include "data/ConnectionString.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/OdbcStatement.h"
 #include "data/ProviderTarget.h"
 #include "data/Transaction.h"
@@ -89,7 +89,7 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
         ADD_FAILURE() << "no time-out";
     } catch (const EOleException &error) {
         EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
-        EXPECT_EQ(error.NativeCode(), QStringLiteral("HYT00"));
+        EXPECT_EQ(error.SqlState(), QStringLiteral("HYT00"));
     }
     EXPECT_GE(timer.elapsed(), 900);
     EXPECT_LT(timer.elapsed(), 10000);
@@ -135,7 +135,8 @@ TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
             ADD_FAILURE() << "no error";
         } catch (const EOleException &error) {
             EXPECT_EQ(error.ErrorCode(), c.code) << std::hex << error.ErrorCode() << " " << error.what();
-            EXPECT_EQ(error.NativeCode(), QString::number(c.number));
+            EXPECT_EQ(error.NativeError(), c.number);
+            EXPECT_EQ(error.SqlState().size(), 5);
             EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.what))) << error.what();
         }
     }

@@ -1,4 +1,4 @@
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlTokenizer.h"
 #include "data/SqliteDialect.h"
 #include "data/ValueConversion.h"
@@ -245,33 +245,33 @@ TEST(ParseSqlServerDateText, EveryForm)
 
 struct InvalidDateCase {
     const char *text;
-    const char *nativeCode; // 241: no date form; 242: out of range
+    int nativeError; // 241: no date form; 242: out of range
 };
 
 const InvalidDateCase kInvalidDates[] = {
-    {"", "241"},
-    {"   ", "241"},
-    {"abc", "241"},
-    {"2018/12", "241"},
-    {"2018/12/3 12", "241"},
-    {"2018/12/3T12:00", "241"},
-    {"12/3/018", "241"},
-    {"2018/12-3", "241"},
-    {"2018/12/3 12:00:00.1234", "241"},
-    {"2018/12/3 noon", "241"},
-    {"2018/12/3 12:00 x", "241"},
-    {"1812030", "241"},
-    {"2018/2/30", "242"},
-    {"2018/13/1", "242"},
-    {"13/1/2018", "242"},
-    {"2018/0/1", "242"},
-    {"2018/1/0", "242"},
-    {"2018/4/31", "242"},
-    {"1900/2/29", "242"},
-    {"1752/12/31", "242"},
-    {"2018/12/3 24:00", "242"},
-    {"2018/12/3 12:60", "242"},
-    {"2018/12/3 12:00:60", "242"},
+    {"", 241},
+    {"   ", 241},
+    {"abc", 241},
+    {"2018/12", 241},
+    {"2018/12/3 12", 241},
+    {"2018/12/3T12:00", 241},
+    {"12/3/018", 241},
+    {"2018/12-3", 241},
+    {"2018/12/3 12:00:00.1234", 241},
+    {"2018/12/3 noon", 241},
+    {"2018/12/3 12:00 x", 241},
+    {"1812030", 241},
+    {"2018/2/30", 242},
+    {"2018/13/1", 242},
+    {"13/1/2018", 242},
+    {"2018/0/1", 242},
+    {"2018/1/0", 242},
+    {"2018/4/31", 242},
+    {"1900/2/29", 242},
+    {"1752/12/31", 242},
+    {"2018/12/3 24:00", 242},
+    {"2018/12/3 12:60", 242},
+    {"2018/12/3 12:00:60", 242},
 };
 
 TEST(ParseSqlServerDateText, InvalidDatesAreConversionErrors)
@@ -282,7 +282,8 @@ TEST(ParseSqlServerDateText, InvalidDatesAreConversionErrors)
             ADD_FAILURE() << "'" << c.text << "' gave " << stored.toStdString();
         } catch (const EOleException &e) {
             EXPECT_EQ(e.ErrorCode(), ResultCode::Conversion) << c.text;
-            EXPECT_EQ(e.NativeCode(), QString::fromUtf8(c.nativeCode)) << c.text;
+            EXPECT_EQ(e.NativeError(), c.nativeError) << c.text;
+            EXPECT_TRUE(e.SqlState().isEmpty()) << c.text;
             EXPECT_FALSE(e.Message().isEmpty());
         }
     }

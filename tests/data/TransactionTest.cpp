@@ -29,9 +29,7 @@ TEST_F(VenueTest, CommittedRowsStayAndUncommittedOnesAreRolledBack)
     {
         TTransaction transaction(connection, TTransaction::Mode::Deferred);
         InsertFood(connection, QStringLiteral("dropped"));
-        TADOQuery update(&connection);
-        update.SetSQLText(QStringLiteral("update Food set FD_Name='changed'"));
-        update.ExecSQL();
+        connection.Provider().Execute(QStringLiteral("update Food set FD_Name='changed'"));
     }
     EXPECT_EQ(venue.Scalar(QStringLiteral("select group_concat(FD_No || ':' || ifnull(FD_Name, '-')) from Food")).toString(),
               QStringLiteral("kept:-"));

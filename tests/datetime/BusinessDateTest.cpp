@@ -1,4 +1,4 @@
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
 #include "ScopedFormatSettings.h"

@@ -1,4 +1,4 @@
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "datetime/Formatter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "GenerationFixture.h"
 
 #include "data/ADOQuery.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
 #include "datetime/Clock.h"
@@ -298,9 +298,9 @@ private:
     {
         uint32_t code = 0;
         try {
-            TADOQuery write(&m_other);
-            write.SetSQLText(QStringLiteral("update ZY_SysPara set SP_Name = SP_Name"));
-            write.ExecSQL();
+            if (!m_other.Connected())
+                m_other.SetConnected(true);
+            m_other.Provider().Execute(QStringLiteral("update ZY_SysPara set SP_Name = SP_Name"));
         } catch (const EOleException &error) {
             code = error.ErrorCode();
         }

@@ -1,7 +1,7 @@
 #include "uSafeObjLog.h"
 
 #include "LogTestSupport.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 
 #include <QCoreApplication>
 #include <QDir>

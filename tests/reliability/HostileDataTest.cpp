@@ -4,7 +4,7 @@
 // something else.
 #include "generate/GenerationFixture.h"
 
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/SqlScript.h"
 #include "support/RunMessages.h"
 

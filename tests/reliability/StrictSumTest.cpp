@@ -3,7 +3,7 @@
 // with the conversion code and otherwise adds as before.
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
-#include "data/Exception.h"
+#include "base/Exception.h"
 #include "data/Field.h"
 #include "support/VenueDb.h"
 

@@ -24,18 +24,26 @@ public:
 };
 
 // A failure reported by the database provider. It carries the provider's result code (an
-// HRESULT) so that callers can tell the generic failure 0x80004005 apart.
+// HRESULT) so that callers can tell the generic failure 0x80004005 apart, and the backend's own
+// diagnostics as separate fields, each empty when the backend gave none.
 class EOleException : public Exception {
 public:
-    EOleException(QString message, uint32_t errorCode, QString nativeCode = {})
-        : Exception(std::move(message)), m_errorCode(errorCode), m_nativeCode(std::move(nativeCode)) {}
+    EOleException(QString message, uint32_t errorCode, int nativeError = 0, QString sqlState = {})
+        : Exception(std::move(message)), m_errorCode(errorCode), m_nativeError(nativeError),
+          m_sqlState(std::move(sqlState)) {}
     uint32_t ErrorCode() const noexcept { return m_errorCode; }
-    // The backend's own code: a SQL Server message number, a SQLSTATE or a SQLite result code.
-    const QString &NativeCode() const noexcept { return m_nativeCode; }
+    // The backend's error number: a SQL Server message number (a FreeTDS client message number for
+    // a failure on the client side) or a SQLite result code, extended where SQLite gave one; 0 when
+    // there is none.
+    int NativeError() const noexcept { return m_nativeError; }
+    // The five-character SQLSTATE of an ODBC diagnostic; empty when the backend gave none (SQLite
+    // never does).
+    const QString &SqlState() const noexcept { return m_sqlState; }
 
 private:
     uint32_t m_errorCode;
-    QString m_nativeCode;
+    int m_nativeError;
+    QString m_sqlState;
 };
 
 // An error of the data-set components themselves: no such column, empty statement, bad value.
