@@ -2,6 +2,9 @@
 // scripted endpoint: what reaches the server at login, what a time-out, an error and a long
 // Chinese text in a varchar column become on this side.
 #include "data/ADOConnection.h"
+#include "data/ADOQuery.h"
+#include "data/Field.h"
+#include "data/OdbcProvider.h"
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
 #include "data/OdbcStatement.h"
@@ -181,6 +184,84 @@ TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAne
     EXPECT_TRUE(connection.Connected());
     EXPECT_THROW(again.Rollback(), EOleException);
     EXPECT_FALSE(connection.Connected());
+}
+
+// sys.columns as the endpoint gives it for a table Food(FD_No varchar, FD_Name nvarchar, FD_Id identity).
+QByteArray FoodColumns()
+{
+    using E = TTdsEndpoint;
+    const auto text = [](const char *value) { return std::optional<QByteArray>(E::Utf16(QString::fromLatin1(value))); };
+    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity"))},
+                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0)},
+                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0)},
+                    {text("FD_Id"), text("int"), E::BigIntBytes(1)}});
+}
+
+TEST(SqlServerEndpoint, TheBackendReadsLongChineseTextWhole)
+{
+    TTdsEndpoint endpoint;
+    const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
+    endpoint.Answer(QStringLiteral("from Food"), TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    TADOQuery query(&connection);
+    query.SetSQLText(QStringLiteral("select FD_Name from Food"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("FD_Name")).AsString(), QStringLiteral("青岛啤酒纯生青岛啤酒纯生青岛啤"));
+    query.Next();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("FD_Name")).IsNull());
+}
+
+TEST(SqlServerEndpoint, TheBackendTimesOutStatementsAndLocks)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Ignore(QStringLiteral("WAITFOR"));
+    endpoint.Answer(QStringLiteral("sp_getapplock"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{TTdsEndpoint::BigIntBytes(-1)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
+    EXPECT_EQ(target.statementTimeoutSeconds, 30);
+    target.statementTimeoutSeconds = 1;
+    TOdbcProvider provider(target);
+    try {
+        provider.Execute(QStringLiteral("WAITFOR DELAY '00:01:00'"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+    }
+    EXPECT_EQ(provider.Execute(QStringLiteral("SELECT 7")).rows.at(0).at(0).toLongLong(), 7);
+    try {
+        provider.LockResource(QStringLiteral("salesdocs-1"));
+        ADD_FAILURE() << "the lock was granted";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+    }
+}
+
+TEST(SqlServerEndpoint, AFailedInsertLeavesTheConnectionUsable)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
+    // The insert fails and its batch goes on: the key's result set is still on its way when the
+    // driver reports the error.
+    endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
+                    TTdsEndpoint::Message(2627, 1, 14, QStringLiteral("Violation of PRIMARY KEY constraint"))
+                        + TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true)
+                        + TTdsEndpoint::Done(0x0003)
+                        + TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{std::nullopt}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    connection.Open();
+    IProvider &provider = connection.Provider();
+    const auto food = provider.DescribeTable(QStringLiteral("Food"));
+    EXPECT_EQ(food->identityColumn, QStringLiteral("FD_Id"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            provider.InsertRow(*food, {QStringLiteral("FD_No"), QStringLiteral("FD_Name")}, {QStringLiteral("1"), QStringLiteral("啤酒")});
+            ADD_FAILURE() << "the insert went in";
+        } catch (const EOleException &error) {
+            EXPECT_EQ(error.ErrorCode(), ResultCode::Constraint) << error.what();
+        }
+        EXPECT_EQ(provider.Execute(QStringLiteral("SELECT 7")).rows.at(0).at(0).toLongLong(), 7);
+    }
 }
 
 } // namespace
