@@ -12,6 +12,25 @@ constexpr int ApplicationLockTimeoutMs = 25000;
 
 constexpr int InvalidObjectName = 208; // SQL Server's message number for an unknown table
 
+// Types that keep text in the code page of their collation rather than in UTF-16.
+bool HoldsCodePageText(const QString &type)
+{
+    return type.compare(QLatin1String("varchar"), Qt::CaseInsensitive) == 0 || type.compare(QLatin1String("char"), Qt::CaseInsensitive) == 0
+           || type.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0;
+}
+
+// A collation name as sys.columns gives it; it goes into the statement text, so nothing else may.
+bool IsCollationName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TOdbcProvider::TOdbcProvider(const ProviderTarget &target)
@@ -68,12 +87,13 @@ ResultSet TOdbcProvider::RunStatement(const QString &sql)
 std::shared_ptr<TableInfo> TOdbcProvider::ReadTableInfo(const QString &table)
 {
     const auto statement = NewOdbcStatement();
-    statement->ExecuteDirect(QStringLiteral("SELECT c.name, TYPE_NAME(c.system_type_id), c.is_identity FROM sys.columns c "
-                                            "WHERE c.object_id = OBJECT_ID(?) ORDER BY c.column_id"),
+    statement->ExecuteDirect(QStringLiteral("SELECT c.name, TYPE_NAME(c.system_type_id), c.is_identity, c.collation_name "
+                                            "FROM sys.columns c WHERE c.object_id = OBJECT_ID(?) ORDER BY c.column_id"),
                              {table});
     const ResultSet rows = statement->ReadAll();
     auto info = std::make_shared<TableInfo>();
     info->name = table;
+    QHash<QString, QString> codePageColumns;
     for (const QVector<QVariant> &row : rows.rows) {
         ColumnInfo column;
         column.name = row.at(0).toString();
@@ -82,19 +102,66 @@ std::shared_ptr<TableInfo> TOdbcProvider::ReadTableInfo(const QString &table)
         // A table has at most one identity column.
         if (row.at(2).toInt() != 0)
             info->identityColumn = column.name;
+        const QString collation = row.value(3).toString();
+        if (HoldsCodePageText(column.declaredType) && IsCollationName(collation))
+            codePageColumns.insert(column.name.toLower(), collation);
         info->columns.push_back(std::move(column));
     }
     if (info->columns.empty())
         throw EOleException(QStringLiteral("Invalid object name '%1'.").arg(table), ResultCode::UnknownTable,
                             InvalidObjectName, QStringLiteral("42S02"));
+    m_codePageColumns.insert(table.toLower(), codePageColumns);
     return info;
+}
+
+TOdbcProvider::InsertPlan TOdbcProvider::PlanInsert(const QString &table, const QStringList &columns) const
+{
+    const QHash<QString, QString> codePageColumns = m_codePageColumns.value(table.toLower());
+    InsertPlan plan;
+    QStringList declarations;
+    QStringList checks;
+    QStringList valueTexts;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString collation = codePageColumns.value(columns.at(i).toLower());
+        if (collation.isEmpty())
+            continue;
+        const QString variable = QStringLiteral("@t%1").arg(i);
+        declarations << variable + QStringLiteral(" nvarchar(max) = ?");
+        plan.parameterOrder.push_back(i);
+        // The text as the column would keep it, read back: where the column's code page has no
+        // character for one, SQL Server puts '?' in its place, silently.
+        checks << QStringLiteral("IF %1 IS NOT NULL AND CAST(CAST(%1 COLLATE %2 AS varchar(max)) AS nvarchar(max)) "
+                                 "COLLATE Latin1_General_BIN2 <> %1 COLLATE Latin1_General_BIN2 SELECT CAST(NULL AS bigint), N'%3'")
+                      .arg(variable, collation, QString(columns.at(i)).replace(QLatin1Char('\''), QLatin1String("''")));
+    }
+    QStringList quoted;
+    for (int i = 0; i < columns.size(); ++i) {
+        quoted << QuoteIdentifierBracket(columns.at(i));
+        if (codePageColumns.contains(columns.at(i).toLower())) {
+            valueTexts << QStringLiteral("@t%1").arg(i);
+        } else {
+            valueTexts << QStringLiteral("?");
+            plan.parameterOrder.push_back(i);
+        }
+    }
+    const QString insert = columns.isEmpty()
+                               ? InsertStatementText(table, columns, QuoteIdentifierBracket)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(QuoteIdentifierBracket(table), quoted.join(QLatin1Char(',')), valueTexts.join(QLatin1Char(',')));
+    // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
+    const QString stored = insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint), CAST(NULL AS nvarchar(128))");
+    if (checks.isEmpty()) {
+        plan.sql = QStringLiteral("SET NOCOUNT ON; ") + stored;
+        return plan;
+    }
+    plan.sql = QStringLiteral("SET NOCOUNT ON; DECLARE ") + declarations.join(QStringLiteral(", ")) + QStringLiteral("; ")
+               + checks.join(QStringLiteral(" ELSE ")) + QStringLiteral(" ELSE BEGIN ") + stored + QStringLiteral(" END");
+    return plan;
 }
 
 QString TOdbcProvider::InsertSql(const QString &table, const QStringList &columns) const
 {
-    // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
-    return QStringLiteral("SET NOCOUNT ON; ") + InsertStatementText(table, columns, QuoteIdentifierBracket)
-           + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint)");
+    return PlanInsert(table, columns).sql;
 }
 
 QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
@@ -102,22 +169,29 @@ QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &col
     const QString key = ColumnSetKey(table.name, columns);
     auto found = m_inserts.find(key);
     if (found == m_inserts.end()) {
-        auto statement = NewOdbcStatement();
-        statement->Prepare(InsertSql(table.name, columns));
-        found = m_inserts.emplace(key, std::move(statement)).first;
+        PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
+        prepared.statement->Prepare(prepared.plan.sql);
+        found = m_inserts.emplace(key, std::move(prepared)).first;
     }
-    TOdbcStatement &statement = *found->second;
+    TOdbcStatement &statement = *found->second.statement;
     QVector<QVariant> bound;
     bound.reserve(values.size());
-    for (int i = 0; i < columns.size(); ++i)
+    for (const int i : found->second.plan.parameterOrder)
         bound << Bindable(table, columns.at(i), values.at(i));
     try {
         statement.Execute(bound);
         QVariant generated;
-        // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
-        if (statement.MoveToResultSet() && statement.Fetch() && !table.identityColumn.isEmpty()) {
+        if (statement.MoveToResultSet() && statement.Fetch()) {
+            const QVariant refusedColumn = statement.Value(1);
+            if (!refusedColumn.isNull()) {
+                throw EOleException(QStringLiteral("The text for column '%1' holds characters that the column's code page cannot "
+                                                   "hold; nothing was written.")
+                                        .arg(refusedColumn.toString()),
+                                    ResultCode::Conversion, 0, QStringLiteral("22018"));
+            }
+            // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
             const QVariant value = statement.Value(0);
-            if (!value.isNull())
+            if (!table.identityColumn.isEmpty() && !value.isNull())
                 generated = QVariant(value.toLongLong());
         }
         statement.CloseResults();

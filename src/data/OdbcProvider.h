@@ -9,6 +9,8 @@
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
 
+#include <QHash>
+
 #include <map>
 #include <memory>
 
@@ -32,9 +34,25 @@ private:
 
     std::unique_ptr<TOdbcStatement> NewOdbcStatement();
 
+    // An insert's text and the order its markers take the values in. Text for a column that keeps
+    // it in a code page (char, varchar, text) is checked first: a character the code page has
+    // not would be stored as '?', so the insert is refused with the conversion code instead.
+    struct InsertPlan {
+        QString sql;
+        std::vector<int> parameterOrder;
+    };
+    InsertPlan PlanInsert(const QString &table, const QStringList &columns) const;
+
     void *m_connectionHandle = nullptr;
     int m_statementTimeoutSeconds;
+    // Per table (lower case): the columns (lower case) that keep text in a code page, with their
+    // collation.
+    QHash<QString, QHash<QString, QString>> m_codePageColumns;
     // Prepared inserts per table and column set. Destroyed before the connection (a base class
     // member) is closed, as their handles require.
-    std::map<QString, std::unique_ptr<TOdbcStatement>> m_inserts;
+    struct PreparedInsert {
+        std::unique_ptr<TOdbcStatement> statement;
+        InsertPlan plan;
+    };
+    std::map<QString, PreparedInsert> m_inserts;
 };

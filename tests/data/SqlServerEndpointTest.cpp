@@ -191,10 +191,11 @@ QByteArray FoodColumns()
 {
     using E = TTdsEndpoint;
     const auto text = [](const char *value) { return std::optional<QByteArray>(E::Utf16(QString::fromLatin1(value))); };
-    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity"))},
-                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0)},
-                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0)},
-                    {text("FD_Id"), text("int"), E::BigIntBytes(1)}});
+    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity")),
+                    E::NVarchar(QStringLiteral("collation_name"), 128)},
+                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                    {text("FD_Id"), text("int"), E::BigIntBytes(1), std::nullopt}});
 }
 
 TEST(SqlServerEndpoint, TheBackendReadsLongChineseTextWhole)
@@ -262,6 +263,30 @@ TEST(SqlServerEndpoint, AFailedInsertLeavesTheConnectionUsable)
         }
         EXPECT_EQ(provider.Execute(QStringLiteral("SELECT 7")).rows.at(0).at(0).toLongLong(), 7);
     }
+}
+
+TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConversionCode)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
+    // The server's answer when the check of FD_No finds a character its code page has not.
+    endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
+                    TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString()), TTdsEndpoint::NVarchar(QString(), 128)},
+                                       {{std::nullopt, TTdsEndpoint::Utf16(QStringLiteral("FD_No"))}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    connection.Open();
+    IProvider &provider = connection.Provider();
+    const auto food = provider.DescribeTable(QStringLiteral("Food"));
+    try {
+        provider.InsertRow(*food, {QStringLiteral("FD_Name"), QStringLiteral("FD_No")}, {QStringLiteral("啤酒"), QStringLiteral("😀")});
+        ADD_FAILURE() << "the insert went in";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Conversion) << error.what();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("FD_No"))) << error.what();
+    }
+    // Only the varchar column is checked, in its own collation.
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t1 COLLATE Chinese_PRC_CI_AS")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t0")), 0);
 }
 
 } // namespace
