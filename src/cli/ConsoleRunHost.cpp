@@ -11,8 +11,12 @@ const char kOutletQueryNotOpened[] =
 
 }
 
-TConsoleRunHost::TConsoleRunHost(TDateTime businessDate)
-    : m_businessDate(businessDate), m_progress(isatty(STDERR_FILENO) == 1)
+TConsoleRunHost::TConsoleRunHost(TDateTime businessDate, std::FILE *completionStream, QString prefix, bool keepRows)
+    : m_businessDate(businessDate),
+      m_completion(completionStream),
+      m_prefix(std::move(prefix)),
+      m_keepRows(keepRows),
+      m_progress(isatty(STDERR_FILENO) == 1)
 {
 }
 
@@ -32,30 +36,46 @@ void TConsoleRunHost::EndProgressLine()
 void TConsoleRunHost::Print(std::FILE *stream, const QString &text)
 {
     EndProgressLine();
-    std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stream, "%s\n", (m_prefix + text).toLocal8Bit().constData());
     std::fflush(stream);
 }
 
 void TConsoleRunHost::ShowMessage(const QString &text)
 {
+    m_messages << text;
     Print(stderr, text);
 }
 
 void TConsoleRunHost::ShowCompletion(const QString &text)
 {
-    Print(stdout, text);
+    m_messages << text;
+    Print(m_completion, text);
 }
 
 void TConsoleRunHost::ShowNotOpened()
 {
     // The window says nothing for the provider's failures here; a script needs a line.
-    Print(stderr, QString::fromUtf8(kOutletQueryNotOpened));
+    const QString text = QString::fromUtf8(kOutletQueryNotOpened);
+    m_messages << text;
+    Print(stderr, text);
+}
+
+void TConsoleRunHost::ReportError(const QString &text)
+{
+    Print(stderr, text);
+}
+
+void TConsoleRunHost::Say(const QString &text)
+{
+    EndProgressLine();
+    std::fputs(text.toLocal8Bit().constData(), m_completion);
+    std::fflush(m_completion);
 }
 
 void TConsoleRunHost::SetStatusText(const QString &text)
 {
     if (m_progress && !text.isEmpty()) {
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", (m_prefix + text).toLocal8Bit().constData());
     }
 }
 
@@ -63,7 +83,19 @@ void TConsoleRunHost::OutletStarted(int index, int count)
 {
     if (!m_progress)
         return;
-    std::fprintf(stderr, "\r出品点 %d / %d", index + 1, count);
+    std::fprintf(stderr, "\r%s出品点 %d / %d", m_prefix.toLocal8Bit().constData(), index + 1, count);
     std::fflush(stderr);
     m_progressShown = true;
+}
+
+void TConsoleRunHost::MasterRowWritten(int32_t documentId, const QString &outletNo, const MasterRow &row)
+{
+    if (m_keepRows)
+        m_documents.push_back({documentId, outletNo, row, {}});
+}
+
+void TConsoleRunHost::DetailRowWritten(const DetailRow &row)
+{
+    if (m_keepRows && !m_documents.empty())
+        m_documents.back().details.push_back(row);
 }

@@ -1,17 +1,27 @@
 // The headless command: the same generation run as the window, for schedulers and scripts.
 #include "cli/CommandLine.h"
-#include "cli/ConsoleRunHost.h"
-#include "data/ADOConnection.h"
+#include "cli/DayRun.h"
 #include "base/Exception.h"
-#include "generate/GenerationRun.h"
+#include "datetime/Clock.h"
 #include "generate/ProcessStart.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-enum ExitCode { Written = 0, Failed = 1, Refused = 2 };
+void Print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+QDate LocalToday()
+{
+    const DateTimeFields today = DecodeDateTime(Today());
+    return QDate(today.year, today.month, today.day);
+}
 
 }
 
@@ -22,29 +32,29 @@ int main(int argc, char **argv)
 
     CommandLine options;
     try {
-        options = ParseCommandLine(app.arguments());
+        options = ParseCommandLine(app.arguments(), LocalToday(), QProcessEnvironment::systemEnvironment());
     } catch (const Exception &error) {
-        std::fprintf(stderr, "%s\n\n%s", error.what(), UsageText().toLocal8Bit().constData());
-        return Failed;
+        Print(stderr, error.Message() + QStringLiteral("\n用 --help 查看全部选项和示例。\n"));
+        return 1;
     }
-    if (options.help) {
-        std::fputs(UsageText().toLocal8Bit().constData(), stdout);
-        return Written;
+    switch (options.action) {
+    case CommandLine::Action::Help: Print(stdout, UsageText()); return 0;
+    case CommandLine::Action::Version: Print(stdout, VersionText()); return 0;
+    case CommandLine::Action::Run: break;
     }
+    for (const QString &warning : options.warnings)
+        Print(stderr, warning + QLatin1Char('\n'));
 
-    TConsoleRunHost host(options.businessDate);
-    try {
-        TADOConnection connection;
-        connection.SetConnectionString(options.connectionString);
-        switch (RunGeneration(connection, host)) {
-        case RunOutcome::Written: return Written;
-        case RunOutcome::Refused: return Refused;
-        case RunOutcome::NotOpened: return Failed;
+    const DaySettings settings{options.connectionString, options.dryRun, options.json, options.range};
+    std::vector<DayResult> results;
+    for (QDate day = options.from; day <= options.to; day = day.addDays(1)) {
+        results.push_back(RunDay(day, settings));
+        if (options.json) {
+            std::fputs((DayJson(results.back(), options.dryRun) + '\n').constData(), stdout);
+            std::fflush(stdout);
         }
-    } catch (const EOleException &error) {
-        std::fprintf(stderr, "%s (0x%08X)\n", error.what(), error.ErrorCode());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "%s\n", error.what());
     }
-    return Failed;
+    if (options.range)
+        Print(options.json ? stderr : stdout, QLatin1Char('\n') + ResultTable(results, options.dryRun));
+    return ExitCode(results, options.range);
 }

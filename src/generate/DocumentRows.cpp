@@ -58,7 +58,7 @@ int32_t WriteMasterRow(TADOQuery &documentQuery, const MasterRow &row)
     return documentId;
 }
 
-void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context)
+DetailRow WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context)
 {
     namespace D = Tables::CKY_YingYeXiaoShouMingXi;
     namespace A = RunStatements::OutletSales;
@@ -79,6 +79,7 @@ void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const Det
         {QLatin1String(A::ShuLiang), QLatin1String(D::CKYYXSMX_ChuKuHeJi)},
         {QLatin1String(A::CunJiuKuCun), QLatin1String(D::CKYYXSMX_CunJiuShu)},
     };
+    static_assert(std::size(quantities) == std::tuple_size_v<decltype(DetailRow::quantities)>);
     static const QString siteColumn = QLatin1String(D::CS_ID);
     static const QString documentColumn = QLatin1String(D::CKYYXS_ID);
     static const QString itemCodeColumn = QLatin1String(D::CKHP_ID);
@@ -92,15 +93,19 @@ void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const Det
     auto source = [&](const QString &name) { return aggregationRow.FieldByName(name); };
     auto target = [&](const QString &name) { return detailQuery.FieldByName(name); };
 
+    // Each value is kept as it is assigned, in the order of assignment, so that the first
+    // failing conversion is the one it always was.
+    DetailRow row;
     detailQuery.Insert();
-    target(siteColumn).SetAsInteger(SiteIdAsInteger(context.siteId));
-    target(documentColumn).SetAsInteger(context.documentId);
-    target(itemCodeColumn).SetAsInteger(source(interfaceCodeSource).AsInteger());
-    target(itemNoColumn).SetAsString(source(itemNoSource).AsString());
-    target(itemNameColumn).SetAsString(source(itemNameSource).AsString());
-    for (const auto &q : quantities)
-        target(q.target).SetAsInteger(source(q.source).AsInteger());
+    target(siteColumn).SetAsInteger(row.siteId = SiteIdAsInteger(context.siteId));
+    target(documentColumn).SetAsInteger(row.documentId = context.documentId);
+    target(itemCodeColumn).SetAsInteger(row.itemCode = source(interfaceCodeSource).AsInteger());
+    target(itemNoColumn).SetAsString(row.itemNo = source(itemNoSource).AsString());
+    target(itemNameColumn).SetAsString(row.itemName = source(itemNameSource).AsString());
+    for (std::size_t i = 0; i < std::size(quantities); ++i)
+        target(quantities[i].target).SetAsInteger(row.quantities[i] = source(quantities[i].source).AsInteger());
     // Handed on as the signed 32-bit value that the same bits make.
-    target(createdColumn).SetAsInteger(static_cast<int32_t>(context.createdTime));
+    target(createdColumn).SetAsInteger(row.createdTime = static_cast<int32_t>(context.createdTime));
     detailQuery.Post();
+    return row;
 }

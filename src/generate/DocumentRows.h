@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 
 class TADOQuery;
@@ -27,5 +28,19 @@ struct DetailContext {
     uint32_t createdTime;
 };
 
-// Writes one detail row on the open empty detail result from the current aggregation row.
-void WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context);
+// The values of one detail row as they were assigned.
+struct DetailRow {
+    int32_t siteId;
+    int32_t documentId;
+    int32_t itemCode;
+    QString itemNo;
+    QString itemName;
+    // Sales, package components, company gifts, manager gifts, member-card gifts, member top-up
+    // gifts, points redemptions, stored-liquor redemptions, total issued, stored liquor held.
+    std::array<int32_t, 10> quantities;
+    int32_t createdTime;
+};
+
+// Writes one detail row on the open empty detail result from the current aggregation row and
+// gives what it wrote.
+DetailRow WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context);

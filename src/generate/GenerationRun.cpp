@@ -36,6 +36,12 @@ void Reopen(TADOQuery &query, const QString &sql)
 
 RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
 {
+    return RunGeneration(connection, host, RunOptions{}).outcome;
+}
+
+RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOptions &options)
+{
+    RunReport report;
     SafeQueryRef checkHandle = NewSafeQuery(&connection);
     TADOQuery &check = *checkHandle->GetQuery();
 
@@ -46,25 +52,27 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         connection.SetConnected(true);
     TTransaction transaction(connection, TTransaction::Mode::Immediate);
     transaction.LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
-    auto refuse = [&](const QString &message) {
+    auto refuse = [&](RunRefusal reason, const QString &message) {
         transaction.Rollback();
         host.ShowMessage(message);
-        return RunOutcome::Refused;
+        report.outcome = RunOutcome::Refused;
+        report.refusal = reason;
+        return report;
     };
 
     Reopen(check, RunStatements::kParameterCheck);
     if (check.Eof())
-        return refuse(kNoModeSetting);
+        return refuse(RunRefusal::NoModeSetting, kNoModeSetting);
     if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
-        return refuse(kNotCloudWarehouse);
+        return refuse(RunRefusal::NotCloudWarehouse, kNotCloudWarehouse);
 
     Reopen(check, RunStatements::BusinessDataCheck(SqlDateText(host.BusinessDate())));
     if (check.Eof())
-        return refuse(kNoBusinessData);
+        return refuse(RunRefusal::NoBusinessData, kNoBusinessData);
 
     Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
     if (!check.Eof())
-        return refuse(kDocumentsExist);
+        return refuse(RunRefusal::DocumentsExist, kDocumentsExist);
 
     const uint32_t createdTime = DateTimeToUnixTime(Now());
 
@@ -97,11 +105,12 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         if (componentError)
             host.ShowMessage(*componentError);
         host.ShowNotOpened();
-        return RunOutcome::NotOpened;
+        report.outcome = RunOutcome::NotOpened;
+        return report;
     }
     const int outletCount = outlets.RecordCount();
     if (outletCount == 0)
-        return refuse(kNoLinkedOutlet);
+        return refuse(RunRefusal::NoLinkedOutlet, kNoLinkedOutlet);
 
     host.SetStatusText(kGenerating);
     for (int index = 0; !outlets.Eof(); ++index) {
@@ -110,17 +119,26 @@ RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
         const QString warehouseId =
             TrimControlAndBlank(outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID)).AsString());
 
-        const int32_t documentId =
-            WriteMasterRow(document, {siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())});
+        const MasterRow master{siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())};
+        const int32_t documentId = WriteMasterRow(document, master);
+        ++report.documents;
+        host.MasterRowWritten(documentId, outletNo, master);
 
         Reopen(document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
         const DetailContext context{siteId, documentId, createdTime};
-        for (; !document.Eof(); document.Next())
-            WriteDetailRow(detail, document, context);
+        for (; !document.Eof(); document.Next()) {
+            host.DetailRowWritten(WriteDetailRow(detail, document, context));
+            ++report.detailRows;
+        }
         outlets.Next();
     }
 
+    report.outcome = RunOutcome::Written;
+    if (options.dryRun) {
+        transaction.Rollback();
+        return report;
+    }
     transaction.Commit();
     host.ShowCompletion(kDone);
-    return RunOutcome::Written;
+    return report;
 }

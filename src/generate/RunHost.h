@@ -1,5 +1,6 @@
 #pragma once
 #include "datetime/DateTime.h"
+#include "generate/DocumentRows.h"
 
 #include <QString>
 
@@ -24,4 +25,9 @@ public:
     virtual void SetStatusText(const QString &text) = 0;
     // Called before each outlet is written; hosts that show progress override it.
     virtual void OutletStarted(int /*index*/, int /*count*/) {}
+    // Each row as the run writes it, inside the transaction: a host that shows what a run writes
+    // (the headless command's dry run) overrides them. Rows of a run that then fails are rolled
+    // back with it.
+    virtual void MasterRowWritten(int32_t /*documentId*/, const QString & /*outletNo*/, const MasterRow & /*row*/) {}
+    virtual void DetailRowWritten(const DetailRow & /*row*/) {}
 };

@@ -3,6 +3,7 @@
 // The demo uses a small plausible venue; the benchmark uses large ones.
 #include "data/SqlScript.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -191,30 +193,75 @@ void Fill(QSqlDatabase &db, const Options &o)
     }
 }
 
-Options Parse(const QStringList &args)
+// A whole number of at least `minimum`, or the run stops with the option's name.
+int Count(const QCommandLineParser &parser, const QCommandLineOption &option, int minimum)
 {
-    Options o;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (i + 1 >= args.size())
-            throw std::runtime_error("missing value for " + a.toStdString());
-        const QString v = args[++i];
-        if (a == QLatin1String("--out")) o.out = v;
-        else if (a == QLatin1String("--schema")) o.schema = v;
-        else if (a == QLatin1String("--seed")) o.seed = v.toUInt();
-        else if (a == QLatin1String("--outlets")) o.outlets = v.toInt();
-        else if (a == QLatin1String("--unlinked")) o.unlinked = v.toInt();
-        else if (a == QLatin1String("--items")) o.items = v.toInt();
-        else if (a == QLatin1String("--lines")) o.lines = v.toInt();
-        else if (a == QLatin1String("--other-days")) o.otherDays = v.toInt();
-        else if (a == QLatin1String("--stored")) o.stored = v.toInt();
-        else if (a == QLatin1String("--date")) o.date = QDate::fromString(v, Qt::ISODate);
-        else throw std::runtime_error("unknown argument " + a.toStdString());
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < minimum)
+        throw std::runtime_error("--" + option.names().constFirst().toStdString() + " needs a whole number of at least "
+                                 + std::to_string(minimum) + ", not '" + parser.value(option).toStdString() + "'");
+    return value;
+}
+
+// Parses the options; false when the help or the version was asked for and printed.
+bool Parse(const QStringList &args, Options &o)
+{
+    // A numbered option that shows its default in the help.
+    auto number = [](const char *name, const char *text, qint64 value) {
+        return QCommandLineOption(QString::fromLatin1(name), QStringLiteral("%1 Default: %2.").arg(QLatin1String(text)).arg(value),
+                                  QStringLiteral("N"), QString::number(value));
+    };
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The database file to make (replaced if it exists). Required."),
+                                 QStringLiteral("FILE"));
+    const QCommandLineOption schema(QStringLiteral("schema"), QStringLiteral("The venue schema script. Default: %1.").arg(o.schema),
+                                    QStringLiteral("FILE"), o.schema);
+    const QCommandLineOption seed = number("seed", "Seed of the random choices; the same seed makes the same venue.", o.seed);
+    const QCommandLineOption outlets = number("outlets", "Outlets linked to a warehouse.", o.outlets);
+    const QCommandLineOption unlinked = number("unlinked", "Outlets without a warehouse.", o.unlinked);
+    const QCommandLineOption items = number("items", "Items on the menu.", o.items);
+    const QCommandLineOption lines = number("lines", "Bill lines on the business day.", o.lines);
+    const QCommandLineOption otherDays = number("other-days", "Days around the business day, with as many bill lines each.", o.otherDays);
+    const QCommandLineOption stored = number("stored", "Stored-liquor entries.", o.stored);
+    const QCommandLineOption date(QStringLiteral("date"), QStringLiteral("The business day. Default: %1.").arg(o.date.toString(Qt::ISODate)),
+                                  QStringLiteral("YYYY-MM-DD"), o.date.toString(Qt::ISODate));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes a synthetic venue database (SQLite) for the demo and the benchmark.\n"
+        "Example: salesdocs-venuegen --out venue.db --date 2024-01-15 --outlets 8 --items 200"));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addOptions({out, schema, seed, outlets, unlinked, items, lines, otherDays, stored, date});
+    if (!parser.parse(args))
+        throw std::runtime_error(parser.errorText().toStdString());
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return false;
     }
-    if (o.out.isEmpty() || !o.date.isValid() || o.items < 1 || o.outlets + o.unlinked < 1)
-        throw std::runtime_error("usage: salesdocs-venuegen --out FILE [--seed N] [--outlets N] [--unlinked N] "
-                                 "[--items N] [--lines N] [--other-days N] [--stored N] [--date YYYY-MM-DD]");
-    return o;
+    if (!parser.positionalArguments().isEmpty())
+        throw std::runtime_error("unexpected argument " + parser.positionalArguments().constFirst().toStdString());
+
+    o.out = parser.value(out);
+    if (o.out.isEmpty())
+        throw std::runtime_error("--out FILE is required (see --help)");
+    o.schema = parser.value(schema);
+    bool ok = false;
+    o.seed = parser.value(seed).toUInt(&ok);
+    if (!ok)
+        throw std::runtime_error("--seed needs a whole number, not '" + parser.value(seed).toStdString() + "'");
+    o.outlets = Count(parser, outlets, 0);
+    o.unlinked = Count(parser, unlinked, 0);
+    o.items = Count(parser, items, 1);
+    o.lines = Count(parser, lines, 0);
+    o.otherDays = Count(parser, otherDays, 0);
+    o.stored = Count(parser, stored, 0);
+    const QString day = parser.value(date);
+    o.date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    if (!o.date.isValid())
+        throw std::runtime_error("--date needs a day as YYYY-MM-DD, not '" + day.toStdString() + "'");
+    if (o.outlets + o.unlinked < 1)
+        throw std::runtime_error("a venue needs at least one outlet (--outlets, --unlinked)");
+    return true;
 }
 
 }
@@ -223,7 +270,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
-        const Options options = Parse(app.arguments());
+        Options options;
+        if (!Parse(app.arguments(), options))
+            return 0;
         QFile::remove(options.out);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("venuegen"));

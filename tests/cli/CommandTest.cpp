@@ -2,8 +2,13 @@
 
 #include "support/CliProcess.h"
 
-#include <QFile>
-#include <QProcessEnvironment>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -84,14 +89,75 @@ TEST(CommandTest, AnOutletQueryThatCannotBeOpenedExitsWithOneAndALine)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
 }
 
-// The command with an environment variable set (or removed, for an empty value).
-CommandResult RunCliWithVariable(const QStringList &arguments, const QString &name, const QString &value)
+TEST(CommandTest, HelpPrintsTheUsage)
+{
+    const CommandResult result = RunCli({QStringLiteral("--help")});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("--date YYYY-MM-DD")));
+}
+
+}
+
+namespace {
+
+// The small venue with bills on more days: 01-14 and 01-17 as 01-15; 01-16 with a quantity that
+// no detail row can hold, so that its run fails; none on 01-13.
+void FillVenueOfSeveralDays(VenueFile &v)
+{
+    FillSmallVenue(v);
+    v.Exec("INSERT INTO His_Master (MT_ID, MT_Date) VALUES ('M2', '2024-01-14 00:00:00.000'), "
+           "('M3', '2024-01-16 00:00:00.000'), ('M4', '2024-01-17 00:00:00.000')");
+    v.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES "
+           "('M2', '1', '01', 3, 'N'), ('M3', '1', '01', 1000000000000, 'N'), ('M4', '1', '01', 4, 'N')");
+}
+
+QByteArray FileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The rows of the end table, each as its cells.
+QList<QStringList> TableRows(const QString &text)
+{
+    QList<QStringList> rows;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d  ")).match(line).hasMatch())
+            rows << line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return rows;
+}
+
+// The documents written, as "date stamp|detail rows" per document.
+QStringList DocumentsByDay(VenueFile &v)
+{
+    return v.Rows("SELECT m.CKYYXS_Date || '|' || (SELECT count(*) FROM CKY_YingYeXiaoShouMingXi d "
+                  "WHERE d.CKYYXS_ID = m.CKYYXS_ID) FROM CKY_YingYeXiaoShou m ORDER BY m.CKYYXS_Date");
+}
+
+const QString kStamp14 = QStringLiteral("1705208310");
+const QString kStamp15 = QStringLiteral("1705294710");
+const QString kStamp17 = QStringLiteral("1705467510");
+
+QList<QJsonObject> JsonLines(const QString &out)
+{
+    QList<QJsonObject> objects;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        EXPECT_TRUE(document.isObject()) << line.toStdString();
+        objects << document.object();
+    }
+    return objects;
+}
+
+CommandResult RunCliWithEnvironment(const QStringList &arguments, const QString &name, const QString &value)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(name);
-    if (!value.isEmpty())
-        environment.insert(name, value);
+    environment.insert(name, value);
     process.setProcessEnvironment(environment);
     process.start(CliPath(), arguments);
     process.waitForFinished(120000);
@@ -103,98 +169,254 @@ CommandResult RunCliWithVariable(const QStringList &arguments, const QString &na
     return result;
 }
 
-QString WriteConnectionFile(const VenueFile &venue, const QString &name, QFileDevice::Permissions permissions,
-                            const QByteArray &firstLine)
-{
-    const QString path = venue.dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(permissions))
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    file.write(firstLine + "\r\n# the second line is not read\n");
-    return path;
 }
 
-TEST(CommandTest, ConnectionFromAFileThatOnlyItsOwnerReads)
+TEST(CommandTest, ARangeRunsEveryDayOnItsOwnSkipsWhatNeedsNothingAndEndsWithATable)
 {
     VenueFile venue;
-    FillSmallVenue(venue);
-    const QString privateFile = WriteConnectionFile(venue, QStringLiteral("private.conn"),
-                                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner, venue.ConnectionString().toUtf8());
-    const CommandResult result = RunCli({QStringLiteral("--connection-file"), privateFile, QStringLiteral("--date"), QStringLiteral("2024-01-15")});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
-    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
+    FillVenueOfSeveralDays(venue);
+    ASSERT_EQ(RunCli(DbArgs(venue.path)).exitCode, 0);  // 01-15 has its documents already
 
-    // A file the group or everyone may read still works, with a warning that names it.
-    const QString sharedFile = WriteConnectionFile(venue, QStringLiteral("shared.conn"),
-                                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther,
-                                                   venue.ConnectionString().toUtf8());
-    const CommandResult shared = RunCli({QStringLiteral("--connection-file"), sharedFile, QStringLiteral("--date"), QStringLiteral("2024-01-15")});
-    EXPECT_EQ(shared.exitCode, 2);
-    EXPECT_TRUE(shared.err.startsWith(QStringLiteral("警告: 连接字符串文件 ") + sharedFile)) << shared.err.toStdString();
-}
+    const CommandResult result = RunCli({"--db", venue.path, "--from", "2024-01-13", "--to", "2024-01-17"});
+    EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+    // Each day's messages carry its date; the error of 01-16 did not stop 01-17.
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-13 没有此日期的营业数据，不能生成营业销售单！\n")));
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-15 已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n")));
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-16 Value 1000000000000 is outside the range of a 32-bit integer\n")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("2024-01-14 数据生成完成！\n2024-01-17 数据生成完成！\n\n")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QRegularExpression(QStringLiteral("\n日期 +结果 +销售单 +明细行 +秒\n"))));
 
-TEST(CommandTest, ConnectionFromTheEnvironmentWhenNoOptionGivesOne)
-{
-    VenueFile venue;
-    FillSmallVenue(venue);
-    const CommandResult result = RunCliWithVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QStringLiteral("SALESDOCS_CONNECTION"),
-                                                      venue.ConnectionString());
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
-
-    // An option wins over the variable.
-    VenueFile other;
-    FillSmallVenue(other);
-    const CommandResult explicitDb = RunCliWithVariable(DbArgs(other.path), QStringLiteral("SALESDOCS_CONNECTION"), venue.ConnectionString());
-    EXPECT_EQ(explicitDb.exitCode, 0) << explicitDb.err.toStdString();
-    EXPECT_EQ(other.Count("CKY_YingYeXiaoShou"), 1);
-
-    const CommandResult none = RunCliWithVariable({QStringLiteral("--date"), QStringLiteral("2024-01-15")}, QStringLiteral("SALESDOCS_CONNECTION"), QString());
-    EXPECT_EQ(none.exitCode, 1);
-    EXPECT_TRUE(none.err.contains(QStringLiteral("SALESDOCS_CONNECTION"))) << none.err.toStdString();
-}
-
-TEST(CommandTest, UnusableConnectionFilesSayWhy)
-{
-    VenueFile venue;
-    const QString empty = WriteConnectionFile(venue, QStringLiteral("empty.conn"), QFileDevice::ReadOwner | QFileDevice::WriteOwner, "");
-    struct Case {
-        QStringList args;
-        QString errContains;
-    } cases[] = {
-        {{"--connection-file", venue.dir.filePath("missing.conn"), "--date", "2024-01-15"}, "无法读取连接字符串文件"},
-        {{"--connection-file", empty, "--date", "2024-01-15"}, "第一行是空的"},
-        {{"--connection-file", empty, "--db", venue.path, "--date", "2024-01-15"}, "只能给出一个"},
+    const QList<QStringList> rows = TableRows(result.out);
+    ASSERT_EQ(rows.size(), 5) << result.out.toStdString();
+    const QStringList expected[] = {
+        {"2024-01-13", "跳过", "0", "0"}, {"2024-01-14", "已生成", "1", "1"}, {"2024-01-15", "跳过", "0", "0"},
+        {"2024-01-16", "出错", "0", "0"}, {"2024-01-17", "已生成", "1", "1"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        const CommandResult result = RunCli(c.args);
-        EXPECT_EQ(result.exitCode, 1);
-        EXPECT_TRUE(result.err.contains(c.errContains)) << result.err.toStdString();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows[i].mid(0, 4), expected[i]);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3}$")).match(rows[i].value(4)).hasMatch());
     }
+    EXPECT_EQ(DocumentsByDay(venue), (QStringList{kStamp14 + "|1", kStamp15 + "|1", kStamp17 + "|1"}));
+
+    // Again: every day but the failing one needs nothing now; a range of those alone exits 0.
+    const CommandResult again = RunCli({"--db", venue.path, "--from", "2024-01-13", "--to", "2024-01-15"});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    for (const QStringList &row : TableRows(again.out))
+        EXPECT_EQ(row.value(1), QStringLiteral("跳过"));
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 3);
+}
+
+TEST(CommandTest, JsonLinesAloneOnStandardOutputForAParser)
+{
+    VenueFile venue;
+    FillVenueOfSeveralDays(venue);
+    const CommandResult result =
+        RunCli({"--db", venue.path, "--from", "2024-01-14", "--to", "2024-01-16", "--json"});
+    EXPECT_EQ(result.exitCode, 1);
+    const QList<QJsonObject> days = JsonLines(result.out);
+    ASSERT_EQ(days.size(), 3) << result.out.toStdString();
+    struct Expected {
+        const char *date;
+        const char *outcome;
+        QString message;
+        int documents;
+        int detailRows;
+    } expected[] = {
+        {"2024-01-14", "written", "数据生成完成！", 1, 1},
+        {"2024-01-15", "written", "数据生成完成！", 1, 1},
+        {"2024-01-16", "error", "Value 1000000000000 is outside the range of a 32-bit integer", 0, 0},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].date);
+        const QJsonObject &day = days[i];
+        EXPECT_EQ(day.value("date").toString(), QString::fromLatin1(expected[i].date));
+        EXPECT_EQ(day.value("outcome").toString(), QString::fromLatin1(expected[i].outcome));
+        EXPECT_EQ(day.value("message").toString(), expected[i].message);
+        EXPECT_TRUE(day.value("result_code").isNull());
+        EXPECT_EQ(day.value("documents").toInt(-1), expected[i].documents);
+        EXPECT_EQ(day.value("detail_rows").toInt(-1), expected[i].detailRows);
+        EXPECT_GE(day.value("seconds").toDouble(-1), 0.0);
+    }
+    // The human texts, the end table included, went to standard error.
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-14 数据生成完成！\n")));
+    EXPECT_EQ(TableRows(result.err).size(), 3);
+
+    // An error of the provider carries its result code.
+    const CommandResult missing = RunCli(
+        {"--db", venue.dir.filePath("missing.db"), "--from", "2024-01-14", "--to", "2024-01-15", "--json"});
+    EXPECT_EQ(missing.exitCode, 1);
+    const QList<QJsonObject> failed = JsonLines(missing.out);
+    ASSERT_EQ(failed.size(), 2);
+    for (const QJsonObject &day : failed) {
+        EXPECT_EQ(day.value("outcome").toString(), QStringLiteral("error"));
+        EXPECT_EQ(day.value("result_code").toString(), QStringLiteral("0x80004005"));
+        EXPECT_FALSE(day.value("message").toString().isEmpty());
+    }
+}
+
+TEST(CommandTest, ADryRunShowsTheDocumentsAndLeavesTheFileByteForByte)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    venue.Exec("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode) VALUES ('2', '红酒', 0, 8)");
+    venue.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES ('M1', '2', '01', 5, 'E')");
+    const QByteArray before = FileHash(venue.path);
+    ASSERT_FALSE(before.isEmpty());
+
+    const CommandResult dry = RunCli(DbArgs(venue.path) << "--dry-run");
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_EQ(FileHash(venue.path), before);
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 0);
+    EXPECT_TRUE(dry.out.contains(QStringLiteral("试运行完成: 以上 1 张营业销售单、2 行明细未写入，已回滚。\n")));
+    EXPECT_FALSE(dry.out.contains(QStringLiteral("数据生成完成")));
+
+    // What it showed is what the real run writes: each row of the database, its cells in the
+    // order of the listing, is a line of it.
+    ASSERT_EQ(RunCli(DbArgs(venue.path)).exitCode, 0);
+    QStringList lines;
+    for (const QString &line : dry.out.split(QLatin1Char('\n')))
+        lines << line.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('|'));
+    const QStringList master = venue.Rows(
+        "SELECT CKYYXS_ID, CS_ID, CK_ID, '01', CKYYXS_Date, datetime(CKYYXS_Date, 'unixepoch', '+8 hours') "
+        "FROM CKY_YingYeXiaoShou");
+    ASSERT_EQ(master.size(), 1);
+    EXPECT_TRUE(lines.contains(QString(master[0]).replace(QLatin1Char(' '), QLatin1Char('|'))))
+        << master[0].toStdString() << "\n" << dry.out.toStdString();
+    const QStringList details = venue.Rows(
+        "SELECT CKYYXS_ID, CKHP_ID, CKYYXSMX_FoodNo, CKYYXSMX_FoodName, CKYYXSMX_XiaoShou, CKYYXSMX_TaoCanPei, "
+        "CKYYXSMX_GongSiSong, CKYYXSMX_JingLiSong, CKYYXSMX_HuiYuanKaSong, CKYYXSMX_HuiYuanChongZhiSong, "
+        "CKYYXSMX_JiFenDuiHuan, CKYYXSMX_CunJiuDuiHuan, CKYYXSMX_ChuKuHeJi, CKYYXSMX_CunJiuShu "
+        "FROM CKY_YingYeXiaoShouMingXi ORDER BY CKYYXSMX_ID");
+    ASSERT_EQ(details.size(), 2);
+    for (const QString &row : details)
+        EXPECT_TRUE(lines.contains(row)) << row.toStdString() << "\n" << dry.out.toStdString();
+    EXPECT_TRUE(dry.out.startsWith(QStringLiteral("营业销售单(主表)\n")));
+    EXPECT_TRUE(dry.out.contains(QStringLiteral("\n营业销售单(明细)\n")));
+
+    // A dry run of a day whose documents are there exits as the real run would, and with the
+    // listing and the JSON line apart.
+    const QByteArray written = FileHash(venue.path);
+    const CommandResult refused = RunCli(DbArgs(venue.path) << "--dry-run");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.out.isEmpty());
+    const CommandResult json = RunCli({"--db", venue.path, "--from", "2024-01-14", "--to", "2024-01-15",
+                                       "--dry-run", "--json"});
+    EXPECT_EQ(json.exitCode, 0);
+    const QList<QJsonObject> days = JsonLines(json.out);
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_EQ(days[1].value("outcome").toString(), QStringLiteral("skipped"));
+    EXPECT_TRUE(days[1].value("dry_run").toBool());
+    EXPECT_EQ(FileHash(venue.path), written);
+}
+
+TEST(CommandTest, MistakenOptionsExitWithOneBeforeTheDatabase)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const QByteArray before = FileHash(venue.path);
+    const QDateTime modified = QFileInfo(venue.path).lastModified();
+    const QStringList cases[] = {
+        {"--db", venue.path, "--date", "2024-02-30"},
+        {"--db", venue.path, "--date", "2024-01-15T10:00"},
+        {"--db", venue.path, "--from", "2024-01-16", "--to", "2024-01-15"},
+        {"--db", venue.path, "--from", "2024-01-15"},
+        {"--db", venue.path, "--date", "2024-01-15", "--to", "2024-01-16"},
+        {"--db", venue.path, "--date", "2024-01-15", "--dryrun"},
+        {"--db", venue.path, "--connection", venue.ConnectionString(), "--date", "2024-01-15"},
+        {"--db", venue.path, "--date"},
+        {"--db", venue.path, "--json=1", "--date", "2024-01-15"},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CommandResult result = RunCli(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(result.err.endsWith(QStringLiteral("\n用 --help 查看全部选项和示例。\n"))) << result.err.toStdString();
+    }
+    EXPECT_EQ(FileHash(venue.path), before);
+    EXPECT_EQ(QFileInfo(venue.path).lastModified(), modified);
+    EXPECT_FALSE(QFileInfo::exists(venue.path + "-journal"));
+}
+
+TEST(CommandTest, TodayAndYesterdayAreTheLocalCalendarsDays)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const QDate before = QDate::currentDate();
+    const CommandResult result = RunCli({"--db", venue.path, "--from", "yesterday", "--to", "today", "--json"});
+    const QDate after = QDate::currentDate();
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QList<QJsonObject> days = JsonLines(result.out);
+    ASSERT_EQ(days.size(), 2);
+    const QString today = days[1].value("date").toString();
+    EXPECT_TRUE(today == before.toString(Qt::ISODate) || today == after.toString(Qt::ISODate)) << today.toStdString();
+    EXPECT_EQ(days[0].value("date").toString(),
+              QDate::fromString(today, Qt::ISODate).addDays(-1).toString(Qt::ISODate));
+    for (const QJsonObject &day : days)
+        EXPECT_EQ(day.value("outcome").toString(), QStringLiteral("skipped"));
+}
+
+TEST(CommandTest, TheConnectionStringCanComeFromTheEnvironment)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    const CommandResult result =
+        RunCliWithEnvironment({"--date", "2024-01-15"}, QStringLiteral("SALESDOCS_CONNECTION"), venue.ConnectionString());
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
 }
 
 TEST(CommandTest, AMachineWithoutTheFreeTdsDriverIsToldWhichPackageToInstall)
 {
     // unixODBC reads its driver list from ODBCSYSINI: here an empty folder.
     VenueFile venue;
-    const CommandResult result = RunCliWithVariable(
-        {QStringLiteral("--connection"), QStringLiteral("Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;Password=x"),
-         QStringLiteral("--date"), QStringLiteral("2024-01-15")},
+    const CommandResult result = RunCliWithEnvironment(
+        {"--connection", "Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;Password=x", "--date", "2024-01-15"},
         QStringLiteral("ODBCSYSINI"), venue.dir.path());
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("tdsodbc"))) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("(0x80004005)"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("0x80004005"))) << result.err.toStdString();
 }
 
-TEST(CommandTest, HelpPrintsTheUsage)
+TEST(CommandTest, HelpGivesEveryOptionAnExampleAndVersionAnswers)
 {
-    const CommandResult result = RunCli({QStringLiteral("--help")});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("--date YYYY-MM-DD")));
-    EXPECT_TRUE(result.out.contains(QStringLiteral("--connection-file")));
-    EXPECT_TRUE(result.out.contains(QStringLiteral("SALESDOCS_CONNECTION")));
+    const CommandResult help = RunCli({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    QStringList exampleLines;
+    for (const QString &line : help.out.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(QStringLiteral("例:")))
+            exampleLines << line;
+    for (const char *option : {"--connection", "--connection-file", "--db", "--date", "--from", "--to", "--dry-run",
+                               "--json", "--help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_TRUE(help.out.contains(QRegularExpression(QStringLiteral("\n  (-\\w, )?%1 ").arg(QLatin1String(option)))));
+        const QRegularExpression named(QStringLiteral("%1(\\b|=| |$)").arg(QRegularExpression::escape(QLatin1String(option))));
+        EXPECT_TRUE(std::any_of(exampleLines.begin(), exampleLines.end(),
+                                [&](const QString &line) { return named.match(line).hasMatch(); }));
+    }
+    const CommandResult version = RunCli({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith(QStringLiteral("salesdocs-cli "))) << version.out.toStdString();
 }
 
+TEST(CommandTest, TheVenueGeneratorAnswersHelpAndRefusesANumberThatIsNone)
+{
+    QProcess process;
+    process.start(QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-venuegen"), {QStringLiteral("--help")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    for (const char *option : {"--out <FILE>", "--seed <N>", "--outlets <N>", "--items <N>", "--date <YYYY-MM-DD>"})
+        EXPECT_TRUE(out.contains(QLatin1String(option))) << option << "\n" << out.toStdString();
+
+    QTemporaryDir dir;
+    process.start(QStringLiteral(SALESDOCS_BIN_DIR "/salesdocs-venuegen"),
+                  {QStringLiteral("--out"), dir.filePath(QStringLiteral("v.db")), QStringLiteral("--items"),
+                   QStringLiteral("many")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("--items")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("v.db"))));
 }

@@ -1,0 +1,100 @@
+# The source files of every program, in one place, shared by the main build and by fuzz/.
+# One file per line, alphabetical within each folder; a new source file is added here by hand.
+# Paths are relative to the project root; the lists end up absolute so that any subdirectory
+# can use them.
+
+# The core: date-time, data access, generation, the log writer. No widgets.
+set(SALESDOCS_CORE_SOURCES
+  # src/base/
+  src/base/ExecutableDirectory.cpp
+  src/base/FloatingPointMode.cpp
+  src/base/Terminated.cpp
+  # src/datetime/
+  src/datetime/Clock.cpp
+  src/datetime/DateTime.cpp
+  src/datetime/FormatSettings.cpp
+  src/datetime/Formatter.cpp
+  src/datetime/LocalePatterns.cpp
+  src/datetime/RegionalSettings.cpp
+  # src/data/
+  src/data/ADOConnection.cpp
+  src/data/ADOQuery.cpp
+  src/data/BaseTable.cpp
+  src/data/ConnectionString.cpp
+  src/data/Field.cpp
+  src/data/MsgBox.cpp
+  src/data/OdbcDiagnostics.cpp
+  src/data/OdbcProvider.cpp
+  src/data/OdbcStatement.cpp
+  src/data/OdbcText.cpp
+  src/data/Provider.cpp
+  src/data/ProviderErrors.cpp
+  src/data/ProviderTarget.cpp
+  src/data/QtSqlConnection.cpp
+  src/data/QtSqlProvider.cpp
+  src/data/SafeOpen.cpp
+  src/data/SqlIdentifiers.cpp
+  src/data/SqlScript.cpp
+  src/data/SqlTokenizer.cpp
+  src/data/SqliteDialect.cpp
+  src/data/SqliteProvider.cpp
+  src/data/SqliteStrictSum.cpp
+  src/data/Transaction.cpp
+  src/data/ValueConversion.cpp
+  # src/generate/
+  src/generate/BusinessDate.cpp
+  src/generate/DocumentRows.cpp
+  src/generate/GenerationRun.cpp
+  src/generate/ProcessStart.cpp
+  src/generate/RunStatements.cpp
+  # src/ (query handles, the log queue and its writer thread)
+  src/uSafeObj.cpp
+  src/uSafeObjLog.cpp
+)
+
+# The window layer: main window, application object, dialogs, date picker, message presenter.
+# The entry point (src/app/main.cpp) belongs to the program, not to this library.
+set(SALESDOCS_UI_SOURCES
+  # src/
+  src/Mainfrm.cpp
+  src/Mainfrm.ui
+  # src/app/
+  src/app/Application.cpp
+  src/app/ApplicationTitle.cpp
+  src/app/ConnectionDialog.cpp
+  src/app/ConnectionDialog.ui
+  src/app/DateTimePicker.cpp
+  src/app/ExceptionDisplay.cpp
+  src/app/MessageBoxPresenter.cpp
+  src/app/Skin.cpp
+  src/app/StartupChecks.cpp
+  src/app/WindowRunHost.cpp
+)
+
+set(SALESDOCS_APP_SOURCES
+  src/app/main.cpp
+)
+
+# The headless command: its parts as a library (linked by its tests), and its entry point.
+set(SALESDOCS_CLI_SOURCES
+  src/cli/CommandLine.cpp
+  src/cli/ConsoleRunHost.cpp
+  src/cli/DayRun.cpp
+  src/cli/TextTable.cpp
+)
+set(SALESDOCS_CLI_MAIN_SOURCES
+  src/cli/main.cpp
+)
+
+# Developer tools: the venue generator (demo, benchmark, trials) and the benchmark's floor printer.
+set(SALESDOCS_VENUEGEN_SOURCES
+  src/tools/venuegen.cpp
+)
+set(SALESDOCS_FLOORSQL_SOURCES
+  src/tools/floorsql.cpp
+)
+
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _salesdocs_root)
+foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL)
+  list(TRANSFORM SALESDOCS_${_list}_SOURCES PREPEND "${_salesdocs_root}/")
+endforeach()
