@@ -23,7 +23,10 @@ set(SALESDOCS_CORE_SOURCES
   src/data/ConnectionString.cpp
   src/data/Field.cpp
   src/data/MsgBox.cpp
+  src/data/OdbcDiagnostics.cpp
   src/data/OdbcProvider.cpp
+  src/data/OdbcStatement.cpp
+  src/data/OdbcText.cpp
   src/data/Provider.cpp
   src/data/ProviderErrors.cpp
   src/data/ProviderTarget.cpp

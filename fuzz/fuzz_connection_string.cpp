@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     try {
-        // No driver list and no library: nothing on disk is looked at for each input.
-        const ProviderTarget target = ResolveProvider(parsed, FreeTdsDriverLocation{});
+        const ProviderTarget target = ResolveProvider(parsed);
         if (target.busyTimeoutMs < 0 || target.loginTimeoutSeconds < 0)
+            std::abort();
+        // Qt's ODBC driver would read the string as a file DSN.
+        if (target.odbcConnectString.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
             std::abort();
     } catch (const EOleException &error) {
         if (error.ErrorCode() != ResultCode::Fail)

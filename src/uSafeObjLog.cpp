@@ -248,8 +248,19 @@ void TLogThread::AppendLine(const QString &fileName, bool exists, const QByteArr
         if (!file.IsOpen())
             return;
         const QByteArray text = FormatDateTime(StampPattern, Now()) + line + "\r\n";
-        if (::write(file.Get(), text.constData(), static_cast<size_t>(text.size())) < 0)
+        struct stat before {};
+        if (::fstat(file.Get(), &before) != 0)
             return;
+        const ssize_t written = ::write(file.Get(), text.constData(), static_cast<size_t>(text.size()));
+        if (written != static_cast<ssize_t>(text.size())) {
+            // A full disk takes part of a line: the part goes again, so that the file stays made
+            // of whole lines and the line counts as dropped.
+            if (written > 0) {
+                const int truncated = ::ftruncate(file.Get(), before.st_size);
+                static_cast<void>(truncated); // nothing more can be done about a failure here
+            }
+            return;
+        }
         LogNotifyWnd.Send(text);
     } catch (...) {
     }

@@ -3,18 +3,29 @@
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
 
+#include <QSqlDriver>
+
 namespace {
 
-// How long LockResource waits for another writer, as a statement's default time-out does.
-constexpr int ApplicationLockTimeoutMs = 30000;
+// How long LockResource waits for another writer: less than the statement that asks may take.
+constexpr int ApplicationLockTimeoutMs = 25000;
 
 constexpr int InvalidObjectName = 208; // SQL Server's message number for an unknown table
 
-// A batch of several statements gives a row count before its result set; skip to the rows.
-bool MoveToResultSet(QSqlQuery &query)
+// Types that keep text in the code page of their collation rather than in UTF-16.
+bool HoldsCodePageText(const QString &type)
 {
-    while (!query.isSelect()) {
-        if (!query.nextResult())
+    return type.compare(QLatin1String("varchar"), Qt::CaseInsensitive) == 0 || type.compare(QLatin1String("char"), Qt::CaseInsensitive) == 0
+           || type.compare(QLatin1String("text"), Qt::CaseInsensitive) == 0;
+}
+
+// A collation name as sys.columns gives it; it goes into the statement text, so nothing else may.
+bool IsCollationName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_')
             return false;
     }
     return true;
@@ -27,69 +38,186 @@ TOdbcProvider::TOdbcProvider(const ProviderTarget &target)
     // LockResource.
     : TQtSqlProvider(QStringLiteral("QODBC"),
                      {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"),
-                      QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")})
+                      QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}),
+      m_statementTimeoutSeconds(target.statementTimeoutSeconds)
 {
+    if (!OdbcDriverRegistered(target.odbcDriver))
+        throw EOleException(QStringLiteral("The ODBC driver \"%1\" is not registered with unixODBC. Install the Debian "
+                                           "package tdsodbc and register it (scripts/setup does both).")
+                                .arg(target.odbcDriver),
+                            ResultCode::Fail);
     QSqlDatabase &db = Database();
     db.setDatabaseName(target.odbcConnectString);
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(target.loginTimeoutSeconds));
+    db.setPassword(target.odbcLogin);
+    // ODBC 3 states: FreeTDS reports a time-out as HYT00 only to an ODBC 3 environment.
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3").arg(target.loginTimeoutSeconds));
     if (!db.open())
         throw Error(db.lastError());
+    // The connection's handle: the statements of this backend are allocated on it.
+    m_connectionHandle = *static_cast<void *const *>(db.driver()->handle().constData());
 }
 
 TOdbcProvider::~TOdbcProvider() = default;
 
 EOleException TOdbcProvider::Error(const QSqlError &error) const
 {
-    return SqlServerError(error);
+    // Only the connect goes through Qt's own calls. Qt keeps the native number of the last
+    // diagnostic record only, and frees the connection's handle, records and all, when the
+    // connect fails. FreeTDS ends a failed connect with its own record for SQLSTATE 08001, whose
+    // text is "Unable to connect to data source" (odbc/error.c) and whose native number is 0.
+    const EOleException reported = SqlServerError(error);
+    if (reported.NativeError() == 0 && reported.SqlState().isEmpty()
+        && error.databaseText().trimmed().endsWith(QLatin1String("Unable to connect to data source")))
+        return EOleException(reported.Message(), ResultCode::Fail, 0, QStringLiteral("08001"));
+    return reported;
+}
+
+std::unique_ptr<TOdbcStatement> TOdbcProvider::NewOdbcStatement()
+{
+    return std::make_unique<TOdbcStatement>(m_connectionHandle, m_statementTimeoutSeconds);
+}
+
+ResultSet TOdbcProvider::RunStatement(const QString &sql)
+{
+    const auto statement = NewOdbcStatement();
+    statement->ExecuteDirect(sql);
+    return statement->ReadAll();
 }
 
 std::shared_ptr<TableInfo> TOdbcProvider::ReadTableInfo(const QString &table)
 {
-    std::vector<size_t> identityColumns;
-    auto info = ReadColumns(QStringLiteral("SELECT c.name, TYPE_NAME(c.system_type_id), c.is_identity FROM sys.columns c "
-                                           "WHERE c.object_id = OBJECT_ID(?) ORDER BY c.column_id"),
-                            table, identityColumns);
+    const auto statement = NewOdbcStatement();
+    statement->ExecuteDirect(QStringLiteral("SELECT c.name, TYPE_NAME(c.system_type_id), c.is_identity, c.collation_name "
+                                            "FROM sys.columns c WHERE c.object_id = OBJECT_ID(?) ORDER BY c.column_id"),
+                             {table});
+    const ResultSet rows = statement->ReadAll();
+    auto info = std::make_shared<TableInfo>();
+    info->name = table;
+    QHash<QString, QString> codePageColumns;
+    for (const QVector<QVariant> &row : rows.rows) {
+        ColumnInfo column;
+        column.name = row.at(0).toString();
+        column.declaredType = row.at(1).toString();
+        column.kind = ClassifyDeclaredType(column.declaredType);
+        // A table has at most one identity column.
+        if (row.at(2).toInt() != 0)
+            info->identityColumn = column.name;
+        const QString collation = row.value(3).toString();
+        if (HoldsCodePageText(column.declaredType) && IsCollationName(collation))
+            codePageColumns.insert(column.name.toLower(), collation);
+        info->columns.push_back(std::move(column));
+    }
     if (info->columns.empty())
         throw EOleException(QStringLiteral("Invalid object name '%1'.").arg(table), ResultCode::UnknownTable,
-                            InvalidObjectName);
-    // A table has at most one identity column.
-    if (!identityColumns.empty())
-        info->identityColumn = info->columns.at(identityColumns.back()).name;
+                            InvalidObjectName, QStringLiteral("42S02"));
+    m_codePageColumns.insert(table.toLower(), codePageColumns);
     return info;
+}
+
+TOdbcProvider::InsertPlan TOdbcProvider::PlanInsert(const QString &table, const QStringList &columns) const
+{
+    const QHash<QString, QString> codePageColumns = m_codePageColumns.value(table.toLower());
+    InsertPlan plan;
+    QStringList declarations;
+    QStringList checks;
+    QStringList valueTexts;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString collation = codePageColumns.value(columns.at(i).toLower());
+        if (collation.isEmpty())
+            continue;
+        const QString variable = QStringLiteral("@t%1").arg(i);
+        declarations << variable + QStringLiteral(" nvarchar(max) = ?");
+        plan.parameterOrder.push_back(i);
+        // The text as the column would keep it, read back: where the column's code page has no
+        // character for one, SQL Server puts '?' in its place, silently.
+        checks << QStringLiteral("IF %1 IS NOT NULL AND CAST(CAST(%1 COLLATE %2 AS varchar(max)) AS nvarchar(max)) "
+                                 "COLLATE Latin1_General_BIN2 <> %1 COLLATE Latin1_General_BIN2 SELECT CAST(NULL AS bigint), N'%3'")
+                      .arg(variable, collation, QString(columns.at(i)).replace(QLatin1Char('\''), QLatin1String("''")));
+    }
+    QStringList quoted;
+    for (int i = 0; i < columns.size(); ++i) {
+        quoted << QuoteIdentifierBracket(columns.at(i));
+        if (codePageColumns.contains(columns.at(i).toLower())) {
+            valueTexts << QStringLiteral("@t%1").arg(i);
+        } else {
+            valueTexts << QStringLiteral("?");
+            plan.parameterOrder.push_back(i);
+        }
+    }
+    const QString insert = columns.isEmpty()
+                               ? InsertStatementText(table, columns, QuoteIdentifierBracket)
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(QuoteIdentifierBracket(table), quoted.join(QLatin1Char(',')), valueTexts.join(QLatin1Char(',')));
+    // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
+    const QString stored = insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint), CAST(NULL AS nvarchar(128))");
+    if (checks.isEmpty()) {
+        plan.sql = QStringLiteral("SET NOCOUNT ON; ") + stored;
+        return plan;
+    }
+    plan.sql = QStringLiteral("SET NOCOUNT ON; DECLARE ") + declarations.join(QStringLiteral(", ")) + QStringLiteral("; ")
+               + checks.join(QStringLiteral(" ELSE ")) + QStringLiteral(" ELSE BEGIN ") + stored + QStringLiteral(" END");
+    return plan;
 }
 
 QString TOdbcProvider::InsertSql(const QString &table, const QStringList &columns) const
 {
-    // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
-    return QStringLiteral("SET NOCOUNT ON; ") + InsertStatementText(table, columns, QuoteIdentifierBracket)
-           + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint)");
+    return PlanInsert(table, columns).sql;
 }
 
-QVariant TOdbcProvider::InsertedKey(QSqlQuery &statement, const TableInfo &table)
+QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
-    if (MoveToResultSet(statement) && statement.next() && !table.identityColumn.isEmpty()
-        && !statement.value(0).isNull())
-        return QVariant(statement.value(0).toLongLong());
-    return QVariant();
+    const QString key = ColumnSetKey(table.name, columns);
+    auto found = m_inserts.find(key);
+    if (found == m_inserts.end()) {
+        PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
+        prepared.statement->Prepare(prepared.plan.sql);
+        found = m_inserts.emplace(key, std::move(prepared)).first;
+    }
+    TOdbcStatement &statement = *found->second.statement;
+    QVector<QVariant> bound;
+    bound.reserve(values.size());
+    for (const int i : found->second.plan.parameterOrder)
+        bound << Bindable(table, columns.at(i), values.at(i));
+    try {
+        statement.Execute(bound);
+        QVariant generated;
+        if (statement.MoveToResultSet() && statement.Fetch()) {
+            const QVariant refusedColumn = statement.Value(1);
+            if (!refusedColumn.isNull()) {
+                throw EOleException(QStringLiteral("The text for column '%1' holds characters that the column's code page cannot "
+                                                   "hold; nothing was written.")
+                                        .arg(refusedColumn.toString()),
+                                    ResultCode::Conversion, 0, QStringLiteral("22018"));
+            }
+            // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
+            const QVariant value = statement.Value(0);
+            if (!table.identityColumn.isEmpty() && !value.isNull())
+                generated = QVariant(value.toLongLong());
+        }
+        statement.CloseResults();
+        return generated;
+    } catch (...) {
+        // The failed batch may still hold results, and with them the connection's one result
+        // stream: the statement goes, its handle freed with whatever it held, and the next insert
+        // prepares a fresh one.
+        m_inserts.erase(found);
+        throw;
+    }
 }
 
 void TOdbcProvider::LockResource(const QString &name)
 {
-    const auto query = NewStatement();
-    query->prepare(QStringLiteral(
-        "SET NOCOUNT ON; DECLARE @result int; "
-        "EXEC @result = sp_getapplock @Resource = ?, @LockMode = 'Exclusive', @LockOwner = 'Transaction', "
-        "@LockTimeout = %1; SELECT @result").arg(ApplicationLockTimeoutMs));
-    query->addBindValue(name);
-    if (!query->exec())
-        throw Error(query->lastError());
-    if (!MoveToResultSet(*query) || !query->next()) {
-        if (query->lastError().isValid())
-            throw Error(query->lastError());
+    const auto statement = NewOdbcStatement();
+    statement->ExecuteDirect(QStringLiteral(
+                                 "SET NOCOUNT ON; DECLARE @result int; "
+                                 "EXEC @result = sp_getapplock @Resource = ?, @LockMode = 'Exclusive', @LockOwner = 'Transaction', "
+                                 "@LockTimeout = %1; SELECT @result")
+                                 .arg(ApplicationLockTimeoutMs),
+                             {name});
+    const ResultSet answer = statement->ReadAll();
+    if (answer.rows.empty() || answer.rows.front().isEmpty())
         throw EOleException(QStringLiteral("sp_getapplock gave no result for the lock '%1'").arg(name), ResultCode::Fail);
-    }
-    const int result = query->value(0).toInt();
+    const int result = answer.rows.front().front().toInt();
     if (result == -1)
         throw EOleException(QStringLiteral("Timed out waiting for the lock '%1'").arg(name), ResultCode::Timeout);
     if (result < 0)

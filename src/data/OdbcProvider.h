@@ -1,22 +1,58 @@
 #pragma once
-// The SQL Server backend: Qt's ODBC driver over the FreeTDS ODBC driver. Statements run as they
-// are written; every statement is forward-only, and a generated key is read back in the same
+// The SQL Server backend: Qt's ODBC driver opens the connection over the FreeTDS ODBC driver, and
+// every statement runs on statement handles of that connection at the ODBC level (see
+// OdbcStatement.h): each gives up after the statement time-out, its error is taken from all its
+// diagnostic records, text goes and comes as wide characters, and a failed statement is dropped
+// with its results so that the connection stays usable. A generated key is read back in the same
 // batch as its INSERT.
+#include "data/OdbcStatement.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
 
+#include <QHash>
+
+#include <map>
+#include <memory>
+
 class TOdbcProvider final : public TQtSqlProvider {
 public:
-    // Throws EOleException(Fail) when the server cannot be reached or refuses the login.
+    // Throws EOleException(Fail) when the FreeTDS driver is not registered with unixODBC, the
+    // server cannot be reached or refuses the login.
     explicit TOdbcProvider(const ProviderTarget &target);
     ~TOdbcProvider() override;
 
-    // sp_getapplock, exclusive, owned by the transaction.
+    // sp_getapplock, exclusive, owned by the transaction; it waits less than a statement may, so
+    // that a busy lock is reported as such (0x80040E31) and not as the statement's time-out.
     void LockResource(const QString &name) override;
 
 private:
     EOleException Error(const QSqlError &error) const override;
     std::shared_ptr<TableInfo> ReadTableInfo(const QString &table) override;
     QString InsertSql(const QString &table, const QStringList &columns) const override;
-    QVariant InsertedKey(QSqlQuery &statement, const TableInfo &table) override;
+    ResultSet RunStatement(const QString &sql) override;
+    QVariant RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) override;
+
+    std::unique_ptr<TOdbcStatement> NewOdbcStatement();
+
+    // An insert's text and the order its markers take the values in. Text for a column that keeps
+    // it in a code page (char, varchar, text) is checked first: a character the code page has
+    // not would be stored as '?', so the insert is refused with the conversion code instead.
+    struct InsertPlan {
+        QString sql;
+        std::vector<int> parameterOrder;
+    };
+    InsertPlan PlanInsert(const QString &table, const QStringList &columns) const;
+
+    void *m_connectionHandle = nullptr;
+    int m_statementTimeoutSeconds;
+    // Per table (lower case): the columns (lower case) that keep text in a code page, with their
+    // collation.
+    QHash<QString, QHash<QString, QString>> m_codePageColumns;
+    // Prepared inserts per table and column set. Destroyed before the connection (a base class
+    // member) is closed, as their handles require.
+    struct PreparedInsert {
+        std::unique_ptr<TOdbcStatement> statement;
+        InsertPlan plan;
+    };
+    std::map<QString, PreparedInsert> m_inserts;
 };

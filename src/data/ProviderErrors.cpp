@@ -1,5 +1,7 @@
 #include "data/ProviderErrors.h"
 
+#include "data/OdbcDiagnostics.h"
+
 namespace {
 
 QString ErrorMessage(const QSqlError &error)
@@ -22,61 +24,6 @@ bool LooksLikeSqlState(const QString &code)
     return !allDigits;
 }
 
-uint32_t ResultCodeForSqlState(const QString &state)
-{
-    const QString upper = state.toUpper();
-    if (upper.startsWith(QLatin1String("08")))
-        return ResultCode::Fail;
-    if (upper == QLatin1String("42S02"))
-        return ResultCode::UnknownTable;
-    if (upper.startsWith(QLatin1String("42")))
-        return ResultCode::Syntax;
-    if (upper.startsWith(QLatin1String("22")))
-        return ResultCode::Conversion;
-    if (upper.startsWith(QLatin1String("23")))
-        return ResultCode::Constraint;
-    if (upper == QLatin1String("HYT00") || upper == QLatin1String("HYT01"))
-        return ResultCode::Timeout;
-    return ResultCode::Fail;
-}
-
-uint32_t ResultCodeForMessageNumber(int number, QSqlError::ErrorType type)
-{
-    switch (number) {
-    case 208: // invalid object name
-        return ResultCode::UnknownTable;
-    case 207: // invalid column name
-    case 102: // incorrect syntax near
-    case 156: // incorrect syntax near the keyword
-    case 170:
-        return ResultCode::Syntax;
-    case 220: // arithmetic overflow
-    case 232:
-    case 241: // conversion failed when converting date and/or time
-    case 242: // out-of-range datetime value
-    case 245: // conversion failed when converting a varchar value to int
-    case 248:
-    case 8114: // error converting data type
-    case 8115: // arithmetic overflow converting
-    case 8152: // string or binary data would be truncated
-        return ResultCode::Conversion;
-    case 515:  // cannot insert NULL
-    case 547:  // foreign key or check constraint
-    case 2601: // duplicate key in unique index
-    case 2627: // primary key or unique constraint
-        return ResultCode::Constraint;
-    case 1222: // lock request time-out
-    case 20003: // FreeTDS: server connection timed out (during a statement)
-        return type == QSqlError::ConnectionError ? ResultCode::Fail : ResultCode::Timeout;
-    default:
-        break;
-    }
-    // FreeTDS's own client messages (20000 and up) are about the connection.
-    if (number >= 20000 && number < 21000)
-        return ResultCode::Fail;
-    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
-}
-
 // nativeError: a SQLite result code, primary or extended; message: SQLite's error message.
 uint32_t SqliteResultCode(int nativeError, const QString &message)
 {
@@ -95,17 +42,6 @@ uint32_t SqliteResultCode(int nativeError, const QString &message)
     default: // BUSY, LOCKED, NOMEM, READONLY, IOERR, CORRUPT, FULL, CANTOPEN, NOTADB, ...
         return ResultCode::Fail;
     }
-}
-
-// nativeError: a SQL Server message number or a FreeTDS client message number, 0 for none;
-// sqlState: the SQLSTATE, empty for none. A SQLSTATE decides where there is one.
-uint32_t SqlServerResultCode(int nativeError, const QString &sqlState, QSqlError::ErrorType type)
-{
-    if (!sqlState.isEmpty())
-        return ResultCodeForSqlState(sqlState);
-    if (nativeError != 0)
-        return ResultCodeForMessageNumber(nativeError, type);
-    return type == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
 }
 
 } // namespace
@@ -139,6 +75,8 @@ EOleException SqlServerError(const QSqlError &error)
         if (isNumber)
             nativeError = number;
     }
-    return EOleException(ErrorMessage(error), SqlServerResultCode(nativeError, sqlState, error.type()), nativeError,
+    // One table for both paths: the one the backend's own statements use for their records.
+    const OdbcDiagRecord record{sqlState, nativeError, ErrorMessage(error)};
+    return EOleException(record.message, SqlServerResultCode(record, error.type() == QSqlError::StatementError), nativeError,
                          sqlState);
 }

@@ -9,6 +9,8 @@
 // gave one.
 EOleException SqliteError(const QSqlError &error);
 
-// The error of Qt's ODBC driver over FreeTDS; its native code is a SQL Server message number, a
-// FreeTDS client message number, or a SQLSTATE.
+// The error of Qt's ODBC driver over FreeTDS, which the SQL Server backend meets only when it
+// connects (its statements read their own records, see OdbcDiagnostics.h); its native code is a
+// SQL Server message number, a FreeTDS client message number, or a SQLSTATE, mapped by the same
+// table.
 EOleException SqlServerError(const QSqlError &error);

@@ -2,10 +2,6 @@
 
 #include "base/Exception.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
-
 namespace {
 
 [[noreturn]] void Fail(const QString &message)
@@ -46,17 +42,16 @@ bool IsTrue(const QString &value)
     return false;
 }
 
-// ODBC takes a value in braces when it would otherwise end early or lose blanks; a closing
-// brace inside is doubled.
-QString OdbcValue(const QString &value)
+// FreeTDS reads a value that starts with "{" up to the first "}" followed by ";", as it is: a
+// doubled "}" stays doubled, and a braced value at the very end of the string keeps its closing
+// brace (odbc_parse_connect_string in its odbc/connectparams.c). So every value goes in braces,
+// untouched, always followed by ";"; a value holding "};" cannot be given at all.
+QString FreeTdsValue(const QString &value, const char *key)
 {
-    const bool needsBraces = value.contains(u';') || value.contains(u'{') || value.contains(u'}') || value.contains(u'=')
-                             || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
-    if (!needsBraces)
-        return value;
-    QString escaped = value;
-    escaped.replace(QLatin1String("}"), QLatin1String("}}"));
-    return QLatin1Char('{') + escaped + QLatin1Char('}');
+    if (value.contains(QLatin1String("};")))
+        Fail(QStringLiteral("The value of \"%1\" in the connection string holds \"};\", which the FreeTDS driver cannot take.")
+                 .arg(QLatin1String(key)));
+    return QLatin1Char('{') + value + QStringLiteral("};");
 }
 
 bool IsLocalHost(const QString &host)
@@ -101,77 +96,50 @@ ServerAddress ParseServerAddress(QString dataSource)
     return address;
 }
 
-bool DriverListHasFreeTds(const QString &driverListFile)
-{
-    QFile file(driverListFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream stream(&file);
-    QString line;
-    while (stream.readLineInto(&line)) {
-        if (line.trimmed().compare(QLatin1String("[FreeTDS]"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QString SqlServerConnectString(const TConnectionString &cs, const FreeTdsDriverLocation &driverLocation)
+void SetSqlServerStrings(const TConnectionString &cs, ProviderTarget &target)
 {
     const ServerAddress address = ParseServerAddress(FirstValue(cs, {"Data Source", "Server", "Address", "Addr", "Network Address"}));
 
-    QStringList parts;
-    parts << QStringLiteral("Driver=") + FreeTdsDriverValue(driverLocation);
-    parts << QStringLiteral("Server=") + OdbcValue(address.server);
-    if (!address.port.isEmpty())
-        parts << QStringLiteral("Port=") + address.port;
-    const QString database = FirstValue(cs, {"Initial Catalog", "Database"});
-    if (!database.isEmpty())
-        parts << QStringLiteral("Database=") + OdbcValue(database);
+    QString password;
+    QString login;
     if (!IsTrue(FirstValue(cs, {"Integrated Security", "Trusted_Connection"}))) {
-        // The password is taken as written: blanks at its ends may belong to it.
         bool hasUser = false;
         const QString user = FirstValue(cs, {"User ID", "UID", "User"}, &hasUser);
         if (hasUser)
-            parts << QStringLiteral("UID=") + OdbcValue(user);
+            login += QStringLiteral("UID=") + FreeTdsValue(user, "User ID");
+        // The password is taken as written: blanks at its ends may belong to it.
         for (const char *key : {"Password", "PWD"}) {
             if (cs.Contains(QLatin1String(key))) {
-                parts << QStringLiteral("PWD=") + OdbcValue(cs.Value(QLatin1String(key)));
+                password = cs.Value(QLatin1String(key));
                 break;
             }
         }
     }
-    parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
-    return parts.join(QLatin1Char(';'));
+    login += QStringLiteral("Server=") + FreeTdsValue(address.server, "Data Source");
+    if (!address.port.isEmpty())
+        login += QStringLiteral("Port=") + address.port + QLatin1Char(';');
+    const QString database = FirstValue(cs, {"Initial Catalog", "Database"});
+    if (!database.isEmpty())
+        login += QStringLiteral("Database=") + FreeTdsValue(database, "Initial Catalog");
+
+    target.odbcDriver = QLatin1String(FreeTdsDriverName);
+    // Timeout: FreeTDS gives every statement of the connection this time-out.
+    target.odbcConnectString = QStringLiteral("Driver={%1};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=%2")
+                                   .arg(target.odbcDriver)
+                                   .arg(target.statementTimeoutSeconds);
+    target.odbcLogin = FreeTdsValue(password, "Password") + login;
 }
 
 } // namespace
 
-FreeTdsDriverLocation FreeTdsDriverLocation::System()
+QString OdbcConnectStringAsSent(const ProviderTarget &target)
 {
-    FreeTdsDriverLocation location;
-    location.driverLibrary = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so");
-    if (const QString file = qEnvironmentVariable("ODBCINSTINI"); !file.isEmpty() && QFileInfo(file).isAbsolute())
-        location.driverListFile = file;
-    else if (const QString dir = qEnvironmentVariable("ODBCSYSINI"); !dir.isEmpty())
-        location.driverListFile = dir + QStringLiteral("/odbcinst.ini");
-    else
-        location.driverListFile = QStringLiteral("/etc/odbcinst.ini");
-    return location;
-}
-
-QString FreeTdsDriverValue(const FreeTdsDriverLocation &location)
-{
-    if (!DriverListHasFreeTds(location.driverListFile) && QFileInfo(location.driverLibrary).isFile())
-        return OdbcValue(location.driverLibrary);
-    return QStringLiteral("{FreeTDS}");
+    // QODBCDriver::open of Qt 6.4: a string naming DRIVER= goes as it is, followed by ";PWD=" and
+    // the password when that is not empty.
+    return target.odbcLogin.isEmpty() ? target.odbcConnectString : target.odbcConnectString + QStringLiteral(";PWD=") + target.odbcLogin;
 }
 
 ProviderTarget ResolveProvider(const TConnectionString &cs)
-{
-    return ResolveProvider(cs, FreeTdsDriverLocation::System());
-}
-
-ProviderTarget ResolveProvider(const TConnectionString &cs, const FreeTdsDriverLocation &driverLocation)
 {
     const QString provider = cs.Value(QStringLiteral("Provider")).trimmed();
     if (provider.isEmpty())
@@ -193,7 +161,7 @@ ProviderTarget ResolveProvider(const TConnectionString &cs, const FreeTdsDriverL
     if (provider.compare(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) == 0
         || provider.compare(QLatin1String("SQLOLEDB.1"), Qt::CaseInsensitive) == 0) {
         target.kind = ProviderTarget::Kind::SqlServer;
-        target.odbcConnectString = SqlServerConnectString(cs, driverLocation);
+        SetSqlServerStrings(cs, target);
         return target;
     }
     Fail(QStringLiteral("Provider cannot be found. It may not be properly installed. (Provider=%1)").arg(provider));

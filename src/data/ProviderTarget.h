@@ -11,26 +11,25 @@ struct ProviderTarget {
     Kind kind;
     QString sqliteFile;           // Kind::Sqlite: the Data Source file
     int busyTimeoutMs = 5000;     // Kind::Sqlite: from an optional "Busy Timeout" key (milliseconds)
-    QString odbcConnectString;    // Kind::SqlServer: for Qt's QODBC driver with FreeTDS
+    // Kind::SqlServer, for Qt's QODBC driver. Qt 6.4 builds the string it hands to the driver as
+    // odbcConnectString + ";PWD=" + odbcLogin, and switches to a file DSN when the first part
+    // holds ".dsn" anywhere: so the first part holds only the driver and its fixed settings, and
+    // every value that comes from the connection string travels in the second, which Qt passes on
+    // unread (see OdbcConnectStringAsSent).
+    QString odbcConnectString;    // QSqlDatabase::setDatabaseName
+    QString odbcLogin;            // QSqlDatabase::setPassword
+    QString odbcDriver;           // the unixODBC driver name the string names
+    int statementTimeoutSeconds = 30;
     int loginTimeoutSeconds = 15; // from "Connect Timeout" if given
 };
 
-// Where the FreeTDS ODBC driver is looked for. unixODBC knows it by the name FreeTDS when its
-// driver list holds a [FreeTDS] section; otherwise the driver library is named by its path.
-struct FreeTdsDriverLocation {
-    QString driverListFile;  // odbcinst.ini
-    QString driverLibrary;   // the driver library of Debian's tdsodbc
+// The unixODBC driver that scripts/setup registers (odbcinst) for Debian's tdsodbc.
+inline constexpr char FreeTdsDriverName[] = "FreeTDS";
 
-    // $ODBCINSTINI, else $ODBCSYSINI/odbcinst.ini, else /etc/odbcinst.ini; the library of tdsodbc.
-    static FreeTdsDriverLocation System();
-};
-
-// The value for the ODBC Driver key, ready to use: "{FreeTDS}" when the driver list has that
-// section, the library path when only the library exists, "{FreeTDS}" otherwise (the driver manager then
-// reports the missing driver when connecting).
-QString FreeTdsDriverValue(const FreeTdsDriverLocation &location);
+// The text the driver receives for a SQL Server target: what QODBC makes of the two parts.
+QString OdbcConnectStringAsSent(const ProviderTarget &target);
 
 // Throws EOleException(message, ResultCode::Fail) for a missing or unknown provider, a SQLite
-// provider without Data Source, and a port or time-out that is no number.
+// provider without Data Source, a port or time-out that is no number, and a value the FreeTDS
+// driver cannot be given (one holding "};").
 ProviderTarget ResolveProvider(const TConnectionString &cs);
-ProviderTarget ResolveProvider(const TConnectionString &cs, const FreeTdsDriverLocation &driverLocation);

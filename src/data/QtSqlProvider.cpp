@@ -71,13 +71,6 @@ std::unique_ptr<QSqlQuery> TQtSqlProvider::NewStatement() const
     return query;
 }
 
-void TQtSqlProvider::RunPlain(const QString &sql)
-{
-    const auto query = NewStatement();
-    if (!query->exec(sql))
-        throw Error(query->lastError());
-}
-
 void TQtSqlProvider::ForgetSchema()
 {
     m_tables.clear();
@@ -88,9 +81,13 @@ void TQtSqlProvider::ForgetSchema()
 ResultSet TQtSqlProvider::Execute(const QString &sql)
 {
     CheckSchema();
-    const QString statementText = Rewrite(sql);
+    return RunStatement(Rewrite(sql));
+}
+
+ResultSet TQtSqlProvider::RunStatement(const QString &sql)
+{
     const auto query = NewStatement();
-    if (!query->exec(statementText))
+    if (!query->exec(sql))
         throw Error(query->lastError());
     ResultSet result;
     if (!ReadAllRows(*query, result))
@@ -154,6 +151,16 @@ TQtSqlProvider::InsertStatementEntry &TQtSqlProvider::InsertStatement(const Tabl
 
 QVariant TQtSqlProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
+    return RunInsert(table, columns, values);
+}
+
+QVariant TQtSqlProvider::InsertedKey(QSqlQuery &statement, const TableInfo &table)
+{
+    return table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
+}
+
+QVariant TQtSqlProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
+{
     InsertStatementEntry &entry = InsertStatement(table, columns);
     QSqlQuery &statement = *entry.statement;
     const bool rebindAll = entry.bound.size() != columns.size();
@@ -190,15 +197,15 @@ QVariant TQtSqlProvider::InsertRow(const TableInfo &table, const QStringList &co
 
 void TQtSqlProvider::BeginTransaction(TransactionMode mode)
 {
-    RunPlain(mode == TransactionMode::Immediate ? m_transactions.beginImmediate : m_transactions.beginDeferred);
+    RunStatement(mode == TransactionMode::Immediate ? m_transactions.beginImmediate : m_transactions.beginDeferred);
 }
 
 void TQtSqlProvider::CommitTransaction()
 {
-    RunPlain(m_transactions.commit);
+    RunStatement(m_transactions.commit);
 }
 
 void TQtSqlProvider::RollbackTransaction()
 {
-    RunPlain(m_transactions.rollback);
+    RunStatement(m_transactions.rollback);
 }

@@ -119,11 +119,6 @@ QVariant TSqliteProvider::Bindable(const TableInfo &table, const QString &column
     return value;
 }
 
-QVariant TSqliteProvider::InsertedKey(QSqlQuery &statement, const TableInfo &table)
-{
-    return table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
-}
-
 void TSqliteProvider::LockResource(const QString &)
 {
     // BEGIN IMMEDIATE already holds the database's write lock.

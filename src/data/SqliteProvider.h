@@ -24,7 +24,6 @@ private:
     std::shared_ptr<TableInfo> ReadTableInfo(const QString &table) override;
     QString InsertSql(const QString &table, const QStringList &columns) const override;
     QVariant Bindable(const TableInfo &table, const QString &column, const QVariant &value) const override;
-    QVariant InsertedKey(QSqlQuery &statement, const TableInfo &table) override;
 
     void Open(const ProviderTarget &target);
 

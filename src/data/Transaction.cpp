@@ -18,12 +18,24 @@ TTransaction::~TTransaction() noexcept
 {
     if (!m_active || m_connection.Generation() != m_generation)
         return;
+    try {
+        RollbackOrClose();
+    } catch (...) {
+        // A destructor cannot report; the connection is closed, which ended the transaction.
+    }
+}
+
+void TTransaction::RollbackOrClose()
+{
     m_connection.m_inTransaction = false;
     try {
         m_connection.Provider().RollbackTransaction();
     } catch (...) {
-        // A destructor cannot report. A backend that refuses the rollback has usually ended the
-        // transaction itself; otherwise closing the connection ends it.
+        // The transaction may still be open on the server, holding its locks and the
+        // application lock: closing the connection makes the server end it. The next use of the
+        // connection opens a new one.
+        m_connection.Close();
+        throw;
     }
 }
 
@@ -51,10 +63,7 @@ void TTransaction::Rollback()
     m_active = false;
     if (m_connection.Generation() != m_generation)
         return;
-    m_connection.m_inTransaction = false;
-    // A backend that refuses the rollback has usually ended the transaction itself; otherwise
-    // closing the connection ends it.
-    m_connection.Provider().RollbackTransaction();
+    RollbackOrClose();
 }
 
 void TTransaction::LockResource(const QString &name)

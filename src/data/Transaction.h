@@ -24,7 +24,8 @@ public:
     // Ends the transaction without its changes, for a caller that must release the write lock
     // before it reports. When the connection was closed meanwhile, closing has already rolled
     // back and nothing is left to do. Throws EDatabaseError when already ended and the backend's
-    // error when it refuses; the transaction counts as ended either way.
+    // error when it refuses, after closing the connection; the transaction counts as ended either
+    // way. The destructor closes the connection in the same case.
     void Rollback();
     // An exclusive lock named `name` held until the transaction ends (SQL Server); nothing on
     // SQLite, where an immediate transaction already holds the write lock.
@@ -32,6 +33,8 @@ public:
 
 private:
     IProvider &ActiveProvider();
+    // Rolls back; when the backend refuses, closes the connection and rethrows.
+    void RollbackOrClose();
 
     TADOConnection &m_connection;
     quint64 m_generation;

@@ -202,10 +202,21 @@ QString FloatToText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+namespace {
+
+// Empty text that is no null QString: Qt's SQL drivers, and the SQL Server backend, bind a null
+// QString as NULL.
+QString NonNullText(QString text)
+{
+    return text.isNull() ? QString(0, QChar()) : text;
+}
+
+} // namespace
+
 QString VariantToString(const QVariant &value)
 {
     if (value.isNull())
-        return QString();
+        return NonNullText(QString());
     const int typeId = value.metaType().id();
     if (IsFloatType(typeId))
         return FloatToText(value.toDouble());
@@ -216,8 +227,8 @@ QString VariantToString(const QVariant &value)
     if (typeId == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (typeId == QMetaType::QByteArray)
-        return QString::fromUtf8(value.toByteArray());
-    return value.toString();
+        return NonNullText(QString::fromUtf8(value.toByteArray()));
+    return NonNullText(value.toString());
 }
 
 QVariant ConvertForColumn(const QVariant &value, ColumnKind kind)

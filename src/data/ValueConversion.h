@@ -27,6 +27,8 @@ double ParseFloatText(const QString &text);
 
 int64_t VariantToLargeInt(const QVariant &value);
 int32_t VariantToInteger(const QVariant &value);
+// NULL and empty values give empty text, never a null QString, so that the text written back is
+// text and not NULL.
 QString VariantToString(const QVariant &value);
 // The shortest text that reads back as the same double, without an exponent for ordinary values.
 QString FloatToText(double value);

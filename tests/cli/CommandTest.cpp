@@ -368,6 +368,18 @@ TEST(CommandTest, TheConnectionStringCanComeFromTheEnvironment)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
 }
 
+TEST(CommandTest, AMachineWithoutTheFreeTdsDriverIsToldWhichPackageToInstall)
+{
+    // unixODBC reads its driver list from ODBCSYSINI: here an empty folder.
+    VenueFile venue;
+    const CommandResult result = RunCliWithEnvironment(
+        {"--connection", "Provider=SQLOLEDB;Data Source=127.0.0.1,1;User ID=sa;Password=x", "--date", "2024-01-15"},
+        QStringLiteral("ODBCSYSINI"), venue.dir.path());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("tdsodbc"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("0x80004005"))) << result.err.toStdString();
+}
+
 TEST(CommandTest, HelpGivesEveryOptionAnExampleAndVersionAnswers)
 {
     const CommandResult help = RunCli({QStringLiteral("--help")});

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 // Readable QString values in failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -14,33 +12,6 @@ static void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-// A driver list and a driver library in a temporary folder, so the lookup does not depend on
-// what the machine has installed.
-class DriverFolder {
-public:
-    DriverFolder(bool listHasFreeTds, bool libraryExists)
-    {
-        WriteFile(ListPath(), listHasFreeTds ? "[ODBC]\nTrace=No\n\n  [freetds]  \nDriver=libtdsodbc.so\n" : "[PostgreSQL]\nDriver=psqlodbcw.so\n");
-        if (libraryExists)
-            WriteFile(LibraryPath(), "");
-    }
-
-    FreeTdsDriverLocation Location() const { return {ListPath(), LibraryPath()}; }
-    QString LibraryPath() const { return m_dir.filePath(QStringLiteral("libtdsodbc.so")); }
-
-private:
-    QString ListPath() const { return m_dir.filePath(QStringLiteral("odbcinst.ini")); }
-
-    static void WriteFile(const QString &path, const char *content)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QTemporaryDir m_dir;
-};
-
 struct SqlServerCase {
     const char *name;
     const char *connectionString;
@@ -49,44 +20,69 @@ struct SqlServerCase {
 
 const SqlServerCase kSqlServerCases[] = {
     {"built-in string", "Provider=SQLOLEDB;Password=lkjhgfdsazxcv;Persist Security Info=True;User ID=sa;Initial Catalog=zysys;Data Source=.",
-     "Driver={FreeTDS};Server=127.0.0.1;Database=zysys;UID=sa;PWD=lkjhgfdsazxcv;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{lkjhgfdsazxcv};UID={sa};Server={127.0.0.1};Database={zysys};"},
     {"stored string", "Provider=SQLOLEDB.1;Password=lkjhgfdsazxcv;Persist Security Info=True;User ID=sa;Initial Catalog=DaVev;Data Source=.",
-     "Driver={FreeTDS};Server=127.0.0.1;Database=DaVev;UID=sa;PWD=lkjhgfdsazxcv;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{lkjhgfdsazxcv};UID={sa};Server={127.0.0.1};Database={DaVev};"},
     {"local names", "Provider=sqloledb;Data Source=(LOCAL);User ID=u;Password=p",
-     "Driver={FreeTDS};Server=127.0.0.1;UID=u;PWD=p;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{p};UID={u};Server={127.0.0.1};"},
     {"localhost", "Provider=SQLOLEDB;Data Source=localhost;Database=v",
-     "Driver={FreeTDS};Server=127.0.0.1;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
-    {"no data source", "Provider=SQLOLEDB;Initial Catalog=v", "Driver={FreeTDS};Server=127.0.0.1;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={127.0.0.1};Database={v};"},
+    {"no data source", "Provider=SQLOLEDB;Initial Catalog=v",
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={127.0.0.1};Database={v};"},
     {"named instance", "Provider=SQLOLEDB;Data Source=dbhost\\SQLEXPRESS;Initial Catalog=v",
-     "Driver={FreeTDS};Server=dbhost\\SQLEXPRESS;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={dbhost\\SQLEXPRESS};Database={v};"},
     {"local named instance", "Provider=SQLOLEDB;Data Source=.\\SQLEXPRESS;Initial Catalog=v",
-     "Driver={FreeTDS};Server=127.0.0.1\\SQLEXPRESS;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={127.0.0.1\\SQLEXPRESS};Database={v};"},
     {"host and port", "Provider=SQLOLEDB;Data Source=10.0.0.5,1444;Initial Catalog=v",
-     "Driver={FreeTDS};Server=10.0.0.5;Port=1444;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={10.0.0.5};Port=1444;Database={v};"},
     {"port wins over instance", "Provider=SQLOLEDB;Data Source=dbhost\\INST, 1444;Initial Catalog=v",
-     "Driver={FreeTDS};Server=dbhost;Port=1444;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={dbhost};Port=1444;Database={v};"},
     {"server key with tcp prefix", "Provider=SQLOLEDB;Server=tcp:db.example.com,1433;Database=v",
-     "Driver={FreeTDS};Server=db.example.com;Port=1433;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={db.example.com};Port=1433;Database={v};"},
     {"address key", "Provider=SQLOLEDB;Address=db.example.com;Database=v",
-     "Driver={FreeTDS};Server=db.example.com;Database=v;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={db.example.com};Database={v};"},
     {"integrated security leaves the login out", "Provider=SQLOLEDB;Integrated Security=SSPI;User ID=sa;Password=p;Data Source=.",
-     "Driver={FreeTDS};Server=127.0.0.1;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};Server={127.0.0.1};"},
     {"braced values", "Provider=SQLOLEDB;User ID=a{b;Password=\"x;y}z\";Initial Catalog=c=d",
-     "Driver={FreeTDS};Server=127.0.0.1;Database={c=d};UID={a{b};PWD={x;y}}z};TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{x;y}z};UID={a{b};Server={127.0.0.1};Database={c=d};"},
+    {"doubled closing braces stay doubled", "Provider=SQLOLEDB;User ID=sa;Password=\"p}}w}\"",
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{p}}w}};UID={sa};Server={127.0.0.1};"},
     {"blanks of a quoted password kept", "Provider=SQLOLEDB;User ID=sa;Password=\" p \"",
-     "Driver={FreeTDS};Server=127.0.0.1;UID=sa;PWD={ p };TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{ p };UID={sa};Server={127.0.0.1};"},
     {"empty password", "Provider=SQLOLEDB;User ID=sa;Password=",
-     "Driver={FreeTDS};Server=127.0.0.1;UID=sa;PWD=;TDS_Version=7.4;ClientCharset=UTF-8"},
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{};UID={sa};Server={127.0.0.1};"},
+    {"values naming dsn files", "Provider=SQLOLEDB;Data Source=sql.dsnet.lan;User ID=report.dsn;Password=p.DSN;Initial Catalog=db.dsn",
+     "Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30;PWD="
+     "{p.DSN};UID={report.dsn};Server={sql.dsnet.lan};Database={db.dsn};"},
 };
 
 class SqlServerTable : public testing::TestWithParam<SqlServerCase> {};
 
 TEST_P(SqlServerTable, OdbcString)
 {
-    const DriverFolder drivers(true, true);
-    const ProviderTarget target = ResolveProvider(TConnectionString::Parse(QString::fromUtf8(GetParam().connectionString)), drivers.Location());
+    const ProviderTarget target = ResolveProvider(TConnectionString::Parse(QString::fromUtf8(GetParam().connectionString)));
     EXPECT_EQ(target.kind, ProviderTarget::Kind::SqlServer);
-    EXPECT_EQ(target.odbcConnectString, QString::fromUtf8(GetParam().odbc));
+    EXPECT_EQ(OdbcConnectStringAsSent(target), QString::fromUtf8(GetParam().odbc));
+    // Qt's driver reads a file DSN into a first part that holds ".dsn"; none of the values is there.
+    EXPECT_EQ(target.odbcConnectString, QStringLiteral("Driver={FreeTDS};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=30"));
+    EXPECT_EQ(target.odbcDriver, QStringLiteral("FreeTDS"));
+    EXPECT_EQ(target.statementTimeoutSeconds, 30);
     EXPECT_EQ(target.loginTimeoutSeconds, 15);
 }
 
@@ -96,25 +92,6 @@ INSTANTIATE_TEST_SUITE_P(ConnectionStrings, SqlServerTable, testing::ValuesIn(kS
         name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
-
-TEST(ResolveProvider, DriverLookup)
-{
-    const auto odbcOf = [](const DriverFolder &drivers) {
-        return ResolveProvider(TConnectionString::Parse(QStringLiteral("Provider=SQLOLEDB;Data Source=.")), drivers.Location()).odbcConnectString;
-    };
-    const DriverFolder registered(true, true);
-    EXPECT_TRUE(odbcOf(registered).startsWith(QStringLiteral("Driver={FreeTDS};")));
-
-    const DriverFolder libraryOnly(false, true);
-    EXPECT_TRUE(odbcOf(libraryOnly).startsWith(QStringLiteral("Driver=") + libraryOnly.LibraryPath() + QStringLiteral(";")))
-        << odbcOf(libraryOnly).toStdString();
-
-    const DriverFolder neither(false, false);
-    EXPECT_TRUE(odbcOf(neither).startsWith(QStringLiteral("Driver={FreeTDS};")));
-
-    const FreeTdsDriverLocation missingList{QStringLiteral("/nonexistent/odbcinst.ini"), libraryOnly.LibraryPath()};
-    EXPECT_EQ(FreeTdsDriverValue(missingList), libraryOnly.LibraryPath());
-}
 
 TEST(ResolveProvider, SqliteFileAndTimeouts)
 {
@@ -131,8 +108,7 @@ TEST(ResolveProvider, SqliteFileAndTimeouts)
     EXPECT_EQ(target.busyTimeoutMs, 250);
     EXPECT_EQ(target.loginTimeoutSeconds, 3);
 
-    const DriverFolder drivers(true, false);
-    target = ResolveProvider(TConnectionString::Parse(QStringLiteral("Provider=SQLOLEDB;Data Source=.;Connect Timeout=30")), drivers.Location());
+    target = ResolveProvider(TConnectionString::Parse(QStringLiteral("Provider=SQLOLEDB;Data Source=.;Connect Timeout=30")));
     EXPECT_EQ(target.loginTimeoutSeconds, 30);
 }
 
@@ -148,11 +124,12 @@ TEST(ResolveProvider, UnusableStringsFail)
         "Provider=SQLite;Data Source=a.db;Connect Timeout=-1",
         "Provider=SQLOLEDB;Data Source=host,port",
         "Provider=SQLOLEDB;Data Source=host,70000",
+        "Provider=SQLOLEDB;User ID=sa;Password=\"a};b\"", // FreeTDS would end the value at "};"
+        "Provider=SQLOLEDB;Initial Catalog=\"x};y\"",
     };
-    const DriverFolder drivers(true, false);
     for (const char *text : strings) {
         try {
-            ResolveProvider(TConnectionString::Parse(QString::fromUtf8(text)), drivers.Location());
+            ResolveProvider(TConnectionString::Parse(QString::fromUtf8(text)));
             ADD_FAILURE() << "no error for " << text;
         } catch (const EOleException &e) {
             EXPECT_EQ(e.ErrorCode(), ResultCode::Fail) << text;

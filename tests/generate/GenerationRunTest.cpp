@@ -122,6 +122,17 @@ TEST_F(GenerationTest, FullRunWritesTheDocumentsWorkedOutByHand)
               0);
 }
 
+TEST_F(GenerationTest, AnItemWithoutANameGetsEmptyTextNotNull)
+{
+    FillVenue(venue);
+    venue.Exec("UPDATE Food SET FD_Name = NULL WHERE FD_No = '1002'");
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written);
+    EXPECT_EQ(venue.Rows("SELECT CKYYXSMX_FoodNo, quote(CKYYXSMX_FoodName) FROM CKY_YingYeXiaoShouMingXi "
+                         "WHERE CKYYXSMX_FoodNo = '1002'"),
+              QStringList{QStringLiteral("1002|''")});
+}
+
 // The regional settings decide how the picker shows the business date, never which day the
 // database reads: under a day-first pattern 05/01/2024 would be 1 May to SQL Server's default
 // language, and 15/01/2024 no date at all.

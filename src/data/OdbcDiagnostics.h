@@ -1,0 +1,38 @@
+#pragma once
+// The diagnostic records of an ODBC handle and the result code they stand for on SQL Server.
+//
+// Qt's ODBC driver keeps only the native number of the last record, and FreeTDS ranks the records
+// of a statement before handing them out, so the record that tells what went wrong is rarely the
+// last: a duplicate key arrives as 2627 followed by 3621 ("The statement has been terminated"),
+// a time-out as HYT00 with native number 0. The records are therefore read here, all of them, and
+// the code is taken from the first error among them.
+#include "base/Exception.h"
+
+#include <QString>
+#include <vector>
+
+struct OdbcDiagRecord {
+    QString sqlState;  // five characters, ODBC 3 states when the environment asked for them
+    int nativeError = 0;
+    QString message;
+};
+
+// Every record of the handle, in the driver's order. handleType: SQL_HANDLE_STMT, SQL_HANDLE_DBC or
+// SQL_HANDLE_ENV; handle may be null (no records).
+std::vector<OdbcDiagRecord> ReadDiagRecords(short handleType, void *handle);
+
+// The record the result code is taken from: the first that reports an error, passing over
+// warnings and informational messages (SQLSTATE class 01) and SQL Server's 3621, which only says
+// that an earlier error ended the statement. nullptr for no records.
+const OdbcDiagRecord *DecisiveRecord(const std::vector<OdbcDiagRecord> &records);
+
+// The provider result code of one record: by its native number where SQL Server's message
+// numbers name the condition, else by its SQLSTATE; statementError tells what an unknown record
+// means (a fault in the statement, or a failure of the connection).
+uint32_t SqlServerResultCode(const OdbcDiagRecord &record, bool statementError);
+
+// The provider error for a failed ODBC call: the decisive record's code, native number and
+// SQLSTATE, with the messages of the error records. whatFailed stands in when there are no
+// records.
+EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, bool statementError,
+                                 const QString &whatFailed);

@@ -1,0 +1,292 @@
+// The SQL Server path through the real drivers (Qt's ODBC driver, unixODBC, FreeTDS) against a
+// scripted endpoint: what reaches the server at login, what a time-out, an error and a long
+// Chinese text in a varchar column become on this side.
+#include "data/ADOConnection.h"
+#include "data/ADOQuery.h"
+#include "data/Field.h"
+#include "data/OdbcProvider.h"
+#include "data/ConnectionString.h"
+#include "base/Exception.h"
+#include "data/OdbcStatement.h"
+#include "data/ProviderTarget.h"
+#include "data/Transaction.h"
+#include "support/TdsEndpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+QString EndpointConnectionString(const TTdsEndpoint &endpoint, const QString &user = QStringLiteral("sa"),
+                                 const QString &password = QStringLiteral("secret"), const QString &database = QStringLiteral("venue"))
+{
+    TConnectionString cs;
+    cs.SetValue(QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"));
+    cs.SetValue(QStringLiteral("Data Source"), QStringLiteral("127.0.0.1,%1").arg(endpoint.Port()));
+    cs.SetValue(QStringLiteral("User ID"), user);
+    cs.SetValue(QStringLiteral("Password"), password);
+    cs.SetValue(QStringLiteral("Initial Catalog"), database);
+    cs.SetValue(QStringLiteral("Connect Timeout"), QStringLiteral("5"));
+    return cs.Compose();
+}
+
+// A connection made as the SQL Server backend makes it, with the statements of this layer on it.
+class EndpointConnection {
+public:
+    explicit EndpointConnection(const TTdsEndpoint &endpoint) : m_name(QStringLiteral("endpoint-%1").arg(++serial))
+    {
+        const ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+        db.setDatabaseName(target.odbcConnectString);
+        db.setPassword(target.odbcLogin);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
+        if (!db.open())
+            throw std::runtime_error(db.lastError().text().toStdString());
+        handle = *static_cast<void *const *>(db.driver()->handle().constData());
+    }
+    ~EndpointConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+    void *handle = nullptr;
+
+private:
+    static inline std::atomic<int> serial{0};
+    QString m_name;
+};
+
+TEST(SqlServerEndpoint, LoginCarriesEveryValueIntact)
+{
+    TTdsEndpoint endpoint;
+    const QString user = QStringLiteral("sa;x=1 {y}");
+    const QString password = QStringLiteral(" p;a}}s=s {w}} 中文.dsn ");
+    const QString database = QStringLiteral("venue.DSN;2");
+    TADOConnection connection(EndpointConnectionString(endpoint, user, password, database));
+    connection.Open();
+    const auto login = endpoint.LastLogin();
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(login->user, user);
+    EXPECT_EQ(login->password, password);
+    EXPECT_EQ(login->database, database);
+}
+
+TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Ignore(QStringLiteral("WAITFOR"));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    EndpointConnection connection(endpoint);
+    TOdbcStatement statement(connection.handle, 1);
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        statement.ExecuteDirect(QStringLiteral("WAITFOR DELAY '00:01:00'"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+        EXPECT_EQ(error.SqlState(), QStringLiteral("HYT00"));
+    }
+    EXPECT_GE(timer.elapsed(), 900);
+    EXPECT_LT(timer.elapsed(), 10000);
+
+    statement.ExecuteDirect(QStringLiteral("SELECT 7"));
+    const ResultSet result = statement.ReadAll();
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0][0].toLongLong(), 7);
+}
+
+struct ServerErrorCase {
+    const char *what;
+    int number;
+    int severity;
+    bool terminated;
+    uint32_t code;
+};
+
+const ServerErrorCase serverErrorCases[] = {
+    {"duplicate key", 2627, 14, true, ResultCode::Constraint},
+    {"NULL into NOT NULL", 515, 16, true, ResultCode::Constraint},
+    {"too long", 8152, 16, true, ResultCode::Conversion},
+    {"deadlock victim", 1205, 13, false, ResultCode::Fail},
+    {"unknown table", 208, 16, false, ResultCode::UnknownTable},
+    {"syntax", 102, 15, false, ResultCode::Syntax},
+};
+
+TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
+{
+    TTdsEndpoint endpoint;
+    for (const ServerErrorCase &c : serverErrorCases) {
+        QByteArray tokens = TTdsEndpoint::Message(c.number, 1, c.severity, QString::fromUtf8(c.what));
+        if (c.terminated)
+            tokens += TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true);
+        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), tokens + TTdsEndpoint::DoneWithError());
+    }
+    EndpointConnection connection(endpoint);
+    for (const ServerErrorCase &c : serverErrorCases) {
+        SCOPED_TRACE(c.what);
+        TOdbcStatement statement(connection.handle, 30);
+        try {
+            statement.ExecuteDirect(QStringLiteral("INSERT INTO T VALUES (1) -- case %1;").arg(c.number));
+            ADD_FAILURE() << "no error";
+        } catch (const EOleException &error) {
+            EXPECT_EQ(error.ErrorCode(), c.code) << std::hex << error.ErrorCode() << " " << error.what();
+            EXPECT_EQ(error.NativeError(), c.number);
+            EXPECT_EQ(error.SqlState().size(), 5);
+            EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.what))) << error.what();
+        }
+    }
+}
+
+TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
+{
+    TTdsEndpoint endpoint;
+    // 15 characters: the 30 bytes of the column in code page 936, 45 in UTF-8.
+    const QString full = QStringLiteral("青岛啤酒纯生青岛啤酒纯生青岛啤");
+    const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
+    const QString wide = QStringLiteral("纯生啤酒😀").repeated(8);
+    endpoint.Answer(QStringLiteral("FROM Food"),
+                    TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30), TTdsEndpoint::NVarchar(QStringLiteral("FD_Unit"), 60)},
+                                       {{gbk, TTdsEndpoint::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
+    EndpointConnection connection(endpoint);
+    TOdbcStatement statement(connection.handle, 30);
+    statement.ExecuteDirect(QStringLiteral("SELECT FD_Name, FD_Unit FROM Food"));
+    const ResultSet result = statement.ReadAll();
+    ASSERT_EQ(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0][0].toString(), full);
+    EXPECT_EQ(result.rows[0][1].toString(), wide);
+    EXPECT_TRUE(result.rows[1][0].isNull());
+    EXPECT_TRUE(result.rows[1][1].isNull());
+    EXPECT_TRUE(result.rows[2][0].toString().isEmpty());
+    EXPECT_FALSE(result.rows[2][0].isNull());
+}
+
+TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAnew)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("ROLLBACK"), TTdsEndpoint::Message(3903, 1, 16, QStringLiteral("no corresponding BEGIN TRANSACTION"))
+                                                    + TTdsEndpoint::DoneWithError());
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    {
+        TTransaction transaction(connection, TTransaction::Mode::Immediate);
+    }
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("ROLLBACK")), 1);
+
+    TTransaction again(connection, TTransaction::Mode::Immediate);
+    EXPECT_TRUE(connection.Connected());
+    EXPECT_THROW(again.Rollback(), EOleException);
+    EXPECT_FALSE(connection.Connected());
+}
+
+// sys.columns as the endpoint gives it for a table Food(FD_No varchar, FD_Name nvarchar, FD_Id identity).
+QByteArray FoodColumns()
+{
+    using E = TTdsEndpoint;
+    const auto text = [](const char *value) { return std::optional<QByteArray>(E::Utf16(QString::fromLatin1(value))); };
+    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity")),
+                    E::NVarchar(QStringLiteral("collation_name"), 128)},
+                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                    {text("FD_Id"), text("int"), E::BigIntBytes(1), std::nullopt}});
+}
+
+TEST(SqlServerEndpoint, TheBackendReadsLongChineseTextWhole)
+{
+    TTdsEndpoint endpoint;
+    const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
+    endpoint.Answer(QStringLiteral("from Food"), TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    TADOQuery query(&connection);
+    query.SetSQLText(QStringLiteral("select FD_Name from Food"));
+    query.Open();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("FD_Name")).AsString(), QStringLiteral("青岛啤酒纯生青岛啤酒纯生青岛啤"));
+    query.Next();
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("FD_Name")).IsNull());
+}
+
+TEST(SqlServerEndpoint, TheBackendTimesOutStatementsAndLocks)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Ignore(QStringLiteral("WAITFOR"));
+    endpoint.Answer(QStringLiteral("sp_getapplock"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{TTdsEndpoint::BigIntBytes(-1)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
+    EXPECT_EQ(target.statementTimeoutSeconds, 30);
+    target.statementTimeoutSeconds = 1;
+    TOdbcProvider provider(target);
+    try {
+        provider.Execute(QStringLiteral("WAITFOR DELAY '00:01:00'"));
+        ADD_FAILURE() << "no time-out";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+    }
+    EXPECT_EQ(provider.Execute(QStringLiteral("SELECT 7")).rows.at(0).at(0).toLongLong(), 7);
+    try {
+        provider.LockResource(QStringLiteral("salesdocs-1"));
+        ADD_FAILURE() << "the lock was granted";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
+    }
+}
+
+TEST(SqlServerEndpoint, AFailedInsertLeavesTheConnectionUsable)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
+    // The insert fails and its batch goes on: the key's result set is still on its way when the
+    // driver reports the error.
+    endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
+                    TTdsEndpoint::Message(2627, 1, 14, QStringLiteral("Violation of PRIMARY KEY constraint"))
+                        + TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true)
+                        + TTdsEndpoint::Done(0x0003)
+                        + TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{std::nullopt}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    connection.Open();
+    IProvider &provider = connection.Provider();
+    const auto food = provider.DescribeTable(QStringLiteral("Food"));
+    EXPECT_EQ(food->identityColumn, QStringLiteral("FD_Id"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            provider.InsertRow(*food, {QStringLiteral("FD_No"), QStringLiteral("FD_Name")}, {QStringLiteral("1"), QStringLiteral("啤酒")});
+            ADD_FAILURE() << "the insert went in";
+        } catch (const EOleException &error) {
+            EXPECT_EQ(error.ErrorCode(), ResultCode::Constraint) << error.what();
+        }
+        EXPECT_EQ(provider.Execute(QStringLiteral("SELECT 7")).rows.at(0).at(0).toLongLong(), 7);
+    }
+}
+
+TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConversionCode)
+{
+    TTdsEndpoint endpoint;
+    endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
+    // The server's answer when the check of FD_No finds a character its code page has not.
+    endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
+                    TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString()), TTdsEndpoint::NVarchar(QString(), 128)},
+                                       {{std::nullopt, TTdsEndpoint::Utf16(QStringLiteral("FD_No"))}}));
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    connection.Open();
+    IProvider &provider = connection.Provider();
+    const auto food = provider.DescribeTable(QStringLiteral("Food"));
+    try {
+        provider.InsertRow(*food, {QStringLiteral("FD_Name"), QStringLiteral("FD_No")}, {QStringLiteral("啤酒"), QStringLiteral("😀")});
+        ADD_FAILURE() << "the insert went in";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Conversion) << error.what();
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("FD_No"))) << error.what();
+    }
+    // Only the varchar column is checked, in its own collation.
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t1 COLLATE Chinese_PRC_CI_AS")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t0")), 0);
+}
+
+} // namespace
