@@ -5,10 +5,12 @@
 #include "data/ResultFetch.h"
 #include "data/SqliteDialect.h"
 #include "data/SqliteStrictSum.h"
+#include "data/SqliteVersion.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,6 +36,7 @@ TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
     }
     m_db.setDatabaseName(ExistingFileUri(file.absoluteFilePath()));
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
+    RequireSqliteVersion(sqlite3_libversion_number());
     if (!m_db.open())
         throw SqliteError(m_db.lastError());
     InstallStrictSum(m_db);
@@ -57,7 +60,7 @@ void TSqliteProvider::RefreshSchemaIfChanged()
     m_tables.clear();
     m_lastInsert = {};
     m_insertStatements.clear();
-    QSet<QString> dateColumns;
+    SqliteColumns names;
     QSqlQuery columns(m_db);
     columns.setForwardOnly(true);
     const QString sql = QStringLiteral(
@@ -65,13 +68,11 @@ void TSqliteProvider::RefreshSchemaIfChanged()
         "WHERE m.type IN ('table', 'view')");
     if (!columns.exec(sql))
         throw SqliteError(columns.lastError());
-    while (columns.next()) {
-        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
-            dateColumns.insert(columns.value(0).toString().toLower());
-    }
+    while (columns.next())
+        names.Add(columns.value(0).toString(), columns.value(1).toString());
     if (columns.lastError().isValid())
         throw SqliteError(columns.lastError());
-    m_dateColumns = std::move(dateColumns);
+    m_columns = std::move(names);
     m_schemaVersion = current;
 }
 
@@ -86,7 +87,7 @@ void TSqliteProvider::RunPlain(const QString &sql)
 ResultSet TSqliteProvider::Execute(const QString &sql)
 {
     RefreshSchemaIfChanged();
-    const QString translated = TranslateToSqlite(sql, m_dateColumns);
+    const QString translated = TranslateToSqlite(sql, m_columns);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(translated))

@@ -1,10 +1,11 @@
 #pragma once
 // The SQLite backend: a venue database file opened through Qt's SQLite driver. Statements pass
-// the dialect rewrite first, which needs to know the date columns of the file; they are read from
-// the schema and read again whenever the schema version changes.
+// the dialect rewrite first, which needs to know the columns of the file and their declared
+// types; they are read from the schema and read again whenever the schema version changes.
 #include "data/Provider.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlConnection.h"
+#include "data/SqliteDialect.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -32,7 +33,7 @@ private:
     TQtSqlConnection m_connection; // destroyed last: the statements below belong to it
     QSqlDatabase m_db;
     qint64 m_schemaVersion = -1;
-    QSet<QString> m_dateColumns;
+    SqliteColumns m_columns;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     struct InsertStatementEntry {
         std::unique_ptr<QSqlQuery> statement;

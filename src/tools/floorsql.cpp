@@ -54,18 +54,16 @@ void Check(bool ok, const QSqlQuery &query)
         throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-// The lower-case names of the columns declared as dates, as the SQLite provider gathers them.
-QSet<QString> DateColumns(QSqlDatabase &db)
+// The columns of the file with their declared types, as the SQLite provider gathers them.
+SqliteColumns Columns(QSqlDatabase &db)
 {
-    QSet<QString> names;
+    SqliteColumns names;
     QSqlQuery columns(db);
     Check(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
                                       "WHERE m.type IN ('table', 'view')")),
           columns);
-    while (columns.next()) {
-        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
-            names.insert(columns.value(0).toString().toLower());
-    }
+    while (columns.next())
+        names.Add(columns.value(0).toString(), columns.value(1).toString());
     return names;
 }
 
@@ -84,9 +82,9 @@ struct Outlet {
 
 class FloorScript {
 public:
-    FloorScript(QSqlDatabase &db, QSet<QString> dateColumns) : m_db(db), m_dateColumns(std::move(dateColumns)) {}
+    FloorScript(QSqlDatabase &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
 
-    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_dateColumns); }
+    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_columns); }
 
     // A read of the run, printed for the shell to execute and run here for the values it needs.
     QSqlQuery Read(const QString &sql)
@@ -107,7 +105,7 @@ public:
 
 private:
     QSqlDatabase &m_db;
-    QSet<QString> m_dateColumns;
+    SqliteColumns m_columns;
 };
 
 void PrintFloor(QSqlDatabase &db, const QDate &day)
@@ -116,7 +114,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
     const QString dateText = SqlDateText(businessDate);
     const QString dateStamp = QString::number(DateTimeToUnixTime(businessDate));
     const QString createdTime = QString::number(static_cast<int32_t>(DateTimeToUnixTime(Now())));
-    FloorScript script(db, DateColumns(db));
+    FloorScript script(db, Columns(db));
 
     script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
     script.Read(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'"));
