@@ -5,9 +5,11 @@
 #include "data/ValueConversion.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -220,6 +222,10 @@ private:
     }
 
     void MarkEligibleClauses();
+    void ReadTableAliases();
+    // The table whose column a qualified reference names: "" for a subquery, null when unknown.
+    QString TableOf(const Operand &column) const;
+    bool MayUseAnIndex(const Operand &column, const SqliteColumns &columns) const;
 
     void Comparison(qsizetype op, const SqliteColumns &columns);
     void DateComparison(const Operand &column, QString op, const Operand &text, qsizetype first, qsizetype last);
@@ -232,6 +238,8 @@ private:
     std::vector<QString> m_appended; // text inserted after each token
     std::vector<bool> m_rewritten;   // part of a comparison rewritten already
     std::vector<bool> m_eligible;    // in a WHERE or ON clause, outside CASE: an index may serve
+    QHash<QString, QString> m_tables; // alias or table name -> table name, "" for a subquery
+    QSet<QString> m_ambiguousAliases;
 };
 
 void Rewrite::TopToLimit()
@@ -423,6 +431,99 @@ void Rewrite::MarkEligibleClauses()
     }
 }
 
+// ---- the tables that aliases name -----------------------------------------------------------
+
+void Rewrite::ReadTableAliases()
+{
+    static const char16_t *const itemEnds[] = {u"where", u"group", u"having", u"order", u"limit", u"union", u"except",
+                                               u"intersect", u"window"};
+    static const char16_t *const joinWords[] = {u"join", u"inner", u"left", u"right", u"full", u"cross", u"outer",
+                                                u"natural", u"on", u"using"};
+    const auto isWord = [&](qsizetype i, const char16_t *const *words, size_t count) {
+        for (size_t w = 0; w < count; ++w)
+            if (IsKeywordAt(i, words[w]))
+                return true;
+        return false;
+    };
+    const auto remember = [&](const QString &alias, const QString &table) {
+        const auto found = m_tables.constFind(alias);
+        if (found != m_tables.constEnd() && found.value() != table)
+            m_ambiguousAliases.insert(alias);
+        m_tables.insert(alias, table);
+    };
+    for (qsizetype from = 0; from < m_tokens.size(); ++from) {
+        if (!IsKeywordAt(from, u"from") || IsOperatorAt(PreviousSignificant(from), u"."))
+            continue;
+        qsizetype i = NextSignificant(from);
+        while (i >= 0) {
+            // One item: a table name or a parenthesised subquery, then its alias.
+            QString table;
+            if (IsOperatorAt(i, u"(")) {
+                int depth = 0;
+                for (; i >= 0; i = NextSignificant(i)) {
+                    depth += IsOperatorAt(i, u"(") ? 1 : IsOperatorAt(i, u")") ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+            } else if (IsName(i)) {
+                while (IsOperatorAt(NextSignificant(i), u".") && IsName(NextSignificant(NextSignificant(i))))
+                    i = NextSignificant(NextSignificant(i));
+                table = NameOf(i);
+                remember(table, table);
+            } else {
+                break;
+            }
+            i = NextSignificant(i);
+            if (IsKeywordAt(i, u"as"))
+                i = NextSignificant(i);
+            if (IsName(i) && !isWord(i, itemEnds, std::size(itemEnds)) && !isWord(i, joinWords, std::size(joinWords))) {
+                remember(NameOf(i), table);
+                i = NextSignificant(i);
+            }
+            // Past an ON or USING condition to the next item, or out at the end of the clause.
+            int depth = 0;
+            for (; i >= 0; i = NextSignificant(i)) {
+                if (IsOperatorAt(i, u"(")) {
+                    ++depth;
+                } else if (IsOperatorAt(i, u")")) {
+                    if (depth-- == 0)
+                        break;
+                } else if (depth == 0) {
+                    if (IsOperatorAt(i, u";") || isWord(i, itemEnds, std::size(itemEnds)))
+                        break;
+                    if (IsOperatorAt(i, u",") || IsKeywordAt(i, u"join")) {
+                        i = NextSignificant(i);
+                        break;
+                    }
+                }
+            }
+            if (i < 0 || IsOperatorAt(i, u")") || IsOperatorAt(i, u";") || isWord(i, itemEnds, std::size(itemEnds)))
+                break;
+        }
+    }
+}
+
+QString Rewrite::TableOf(const Operand &column) const
+{
+    // The part before the column's name: t in t.col, the table in db.t.col.
+    const qsizetype dot = PreviousSignificant(column.last);
+    if (dot < column.first || !IsOperatorAt(dot, u"."))
+        return QString();
+    const QString alias = NameOf(PreviousSignificant(dot));
+    if (m_ambiguousAliases.contains(alias))
+        return QString();
+    const auto found = m_tables.constFind(alias);
+    return found == m_tables.constEnd() ? QString() : (found.value().isEmpty() ? QStringLiteral("") : found.value());
+}
+
+bool Rewrite::MayUseAnIndex(const Operand &column, const SqliteColumns &columns) const
+{
+    const QString table = TableOf(column);
+    if (table.isNull())
+        return true; // not known: the range stays, so that no index is lost
+    return !table.isEmpty() && columns.indexed.contains(table + QLatin1Char('.') + column.name);
+}
+
 // ---- dates ----------------------------------------------------------------------------------
 
 QString Quoted(const QString &text)
@@ -530,6 +631,15 @@ bool IsNumberColumn(const QString &name, const SqliteColumns &columns)
     return columns.numbers.contains(name) || columns.dates.contains(name);
 }
 
+// An equality that the planner may serve from an index is written as NOT (a <> b COLLATE RTRIM):
+// the same truth, NULL included, but no term it could build an automatic index for. SQLite
+// builds such an index (3.40 does) without the RTRIM collation and then misses the rows that
+// differ in trailing blanks.
+QString ExactTest(const QString &a, const QString &b)
+{
+    return QStringLiteral("NOT (%1 <> %2 COLLATE RTRIM)").arg(a, b);
+}
+
 void Rewrite::TextComparison(qsizetype op, const Operand &left, const Operand &right, const SqliteColumns &columns)
 {
     const bool equality = m_tokens[op].text == QLatin1String("=") && m_eligible[op];
@@ -554,28 +664,30 @@ void Rewrite::TextComparison(qsizetype op, const Operand &left, const Operand &r
             value.chop(1);
         const QString name = ColumnText(other);
         Replace(left.first, right.last,
-                QStringLiteral("(%1 >= %2 AND %1 < %3 AND %1 = %2 COLLATE RTRIM)")
-                    .arg(name, Quoted(value), Quoted(value + QLatin1Char('!'))));
+                QStringLiteral("(%1 >= %2 AND %1 < %3 AND %4)")
+                    .arg(name, Quoted(value), Quoted(value + QLatin1Char('!')), ExactTest(name, Quoted(value))));
         return;
     }
     if (left.kind != OperandKind::Column || right.kind != OperandKind::Column || IsNumberColumn(left.name, columns)
         || IsNumberColumn(right.name, columns))
         return;
-    // The range needs text on both sides: a number compared with a text column would be
-    // converted, and its text need not lie in the range.
-    if (!equality || !columns.texts.contains(left.name) || !columns.texts.contains(right.name)) {
+    if (!equality) {
         AppendCollation(right.last);
         return;
     }
     // The ranges hold only what is equal but for trailing blanks: told so, the planner takes them
-    // for the near-equality they are and looks up the venue's index on either side. The exact
-    // test stays open to an automatic index, so that no plan is left with neither.
+    // for the near-equality they are and looks up the venue's index on that side. A range needs
+    // text on both sides: a number compared with a text column would be converted, and its text
+    // need not lie in the range.
     const QString a = ColumnText(left);
     const QString b = ColumnText(right);
-    Replace(left.first, right.last,
-            QStringLiteral("(%1 = %2 COLLATE RTRIM AND likelihood(%1 >= rtrim(%2),0.01) AND likelihood(%1 < %2||'!',0.01)"
-                           " AND likelihood(%2 >= rtrim(%1),0.01) AND likelihood(%2 < %1||'!',0.01))")
-                .arg(a, b));
+    QString text = ExactTest(a, b);
+    const bool texts = columns.texts.contains(left.name) && columns.texts.contains(right.name);
+    if (texts && MayUseAnIndex(left, columns))
+        text += QStringLiteral(" AND likelihood(%1 >= rtrim(%2),0.01) AND likelihood(%1 < %2||'!',0.01)").arg(a, b);
+    if (texts && MayUseAnIndex(right, columns))
+        text += QStringLiteral(" AND likelihood(%2 >= rtrim(%1),0.01) AND likelihood(%2 < %1||'!',0.01)").arg(a, b);
+    Replace(left.first, right.last, QLatin1Char('(') + text + QLatin1Char(')'));
 }
 
 void Rewrite::Comparison(qsizetype op, const SqliteColumns &columns)
@@ -703,13 +815,22 @@ void Rewrite::InList(qsizetype in, const SqliteColumns &columns)
         }
         return;
     }
-    if (!IsNumberColumn(column.name, columns))
+    if (IsNumberColumn(column.name, columns))
+        return;
+    if (negated || !m_eligible[in]) {
         AppendCollation(before);
+        return;
+    }
+    QStringList values;
+    for (const qsizetype text : texts)
+        values << Quoted(SqlTextValue(m_tokens[text]));
+    Replace(first, closing, QStringLiteral("NOT (%1 COLLATE RTRIM NOT IN (%2))").arg(ColumnText(column), values.join(QLatin1Char(','))));
 }
 
 void Rewrite::Comparisons(const SqliteColumns &columns)
 {
     MarkEligibleClauses();
+    ReadTableAliases();
     static const char *const comparisons[] = {"=", "<>", "!=", "<", "<=", ">", ">=", "!<", "!>"};
     for (qsizetype i = 0; i < m_tokens.size(); ++i) {
         const SqlToken &token = m_tokens[i];
@@ -855,6 +976,17 @@ QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns)
     rewrite.Comparisons(columns);
     rewrite.GroupByTerms(columns);
     return rewrite.Text();
+}
+
+const char kSqliteIndexedColumnsQuery[] =
+    "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_list(m.name) AS l, pragma_index_info(l.name) AS i "
+    "WHERE m.type = 'table' AND i.seqno = 0 "
+    "UNION SELECT m.name, c.name FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+    "WHERE m.type = 'table' AND c.pk = 1 AND upper(c.type) = 'INTEGER'";
+
+void SqliteColumns::AddIndexed(const QString &table, const QString &column)
+{
+    indexed.insert(table.toLower() + QLatin1Char('.') + column.toLower());
 }
 
 void SqliteColumns::Add(const QString &name, const QString &declaredType)

@@ -24,9 +24,13 @@
 // trailing blanks and nothing else, and so is every column that a GROUP BY names. In a WHERE or
 // ON clause an equality keeps the column's index usable by a range that holds every text with
 // the same start:
-//   col = 'x'        ->  (col >= 'x' AND col < 'x!' AND col = 'x' COLLATE RTRIM)
-//   a = b            ->  (a = b COLLATE RTRIM AND likelihood(a >= rtrim(b),0.01)
+//   col = 'x'        ->  (col >= 'x' AND col < 'x!' AND NOT (col <> 'x' COLLATE RTRIM))
+//   a = b            ->  (NOT (a <> b COLLATE RTRIM) AND likelihood(a >= rtrim(b),0.01)
 //                          AND likelihood(a < b||'!',0.01) AND the same with b for a)
+// (NOT ... <> rather than =: SQLite would serve an = from an automatic index built without the
+// collation, and miss rows.)
+// where the range on a side is left out when the table that its alias names (in a FROM clause
+// of the statement) has no index led by that column: it would only cost time.
 // Comparisons with numbers or with numeric columns are left as they are.
 //
 // FULL JOIN is left as it is. A TOP followed by PERCENT or WITH TIES is left for SQLite to reject.
@@ -42,9 +46,17 @@ struct SqliteColumns {
     QSet<QString> texts;   // of SQLite's text affinity in every table that has the name
     QSet<QString> numbers; // of a numeric affinity, and no date, in every table that has the name
 
+    QSet<QString> indexed; // "table.column" of every column that leads an index of its table
+
     // Takes one column of one table (or view) with its declared type.
     void Add(const QString &name, const QString &declaredType);
+    // Takes the first column of an index (or a rowid key) of a table.
+    void AddIndexed(const QString &table, const QString &column);
 };
+
+// The statement that lists the first column of every index, and every INTEGER PRIMARY KEY, as
+// table, column: what SqliteColumns::AddIndexed takes.
+extern const char kSqliteIndexedColumnsQuery[];
 
 // Throws EOleException(ResultCode::Conversion) when a text compared with a date column is no date.
 QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns);

@@ -4,6 +4,7 @@
 #include "data/SqlIdentifiers.h"
 #include "data/ResultFetch.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteSchema.h"
 #include "data/SqliteStrictSum.h"
 #include "data/SqliteVersion.h"
 
@@ -60,19 +61,7 @@ void TSqliteProvider::RefreshSchemaIfChanged()
     m_tables.clear();
     m_lastInsert = {};
     m_insertStatements.clear();
-    SqliteColumns names;
-    QSqlQuery columns(m_db);
-    columns.setForwardOnly(true);
-    const QString sql = QStringLiteral(
-        "SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-        "WHERE m.type IN ('table', 'view')");
-    if (!columns.exec(sql))
-        throw SqliteError(columns.lastError());
-    while (columns.next())
-        names.Add(columns.value(0).toString(), columns.value(1).toString());
-    if (columns.lastError().isValid())
-        throw SqliteError(columns.lastError());
-    m_columns = std::move(names);
+    m_columns = ReadSqliteColumns(m_db);
     m_schemaVersion = current;
 }
 

@@ -6,6 +6,7 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD   (the SQL on standard output, for sqlite3)
 #include "data/SqliteDialect.h"
+#include "data/SqliteSchema.h"
 #include "data/ValueConversion.h"
 #include "datetime/Clock.h"
 #include "datetime/FormatSettings.h"
@@ -52,19 +53,6 @@ void Check(bool ok, const QSqlQuery &query)
 {
     if (!ok)
         throw std::runtime_error(query.lastError().text().toStdString());
-}
-
-// The columns of the file with their declared types, as the SQLite provider gathers them.
-SqliteColumns Columns(QSqlDatabase &db)
-{
-    SqliteColumns names;
-    QSqlQuery columns(db);
-    Check(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                                      "WHERE m.type IN ('table', 'view')")),
-          columns);
-    while (columns.next())
-        names.Add(columns.value(0).toString(), columns.value(1).toString());
-    return names;
 }
 
 // An integer read of a quantity: whole numbers as they are, a fraction to nearest, halves to even.
@@ -114,7 +102,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
     const QString dateText = SqlDateText(businessDate);
     const QString dateStamp = QString::number(DateTimeToUnixTime(businessDate));
     const QString createdTime = QString::number(static_cast<int32_t>(DateTimeToUnixTime(Now())));
-    FloorScript script(db, Columns(db));
+    FloorScript script(db, ReadSqliteColumns(db));
 
     script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
     script.Read(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'"));

@@ -2,6 +2,7 @@
 #include "data/SqlTokenizer.h"
 #include "data/SqlScript.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteSchema.h"
 #include "data/SqliteVersion.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ SqliteColumns VenueColumns()
     // A name of text in one table and of a number in another counts as neither.
     columns.Add(QStringLiteral("Code"), QStringLiteral("CHAR(4)"));
     columns.Add(QStringLiteral("Code"), QStringLiteral("INT"));
+    columns.AddIndexed(QStringLiteral("Food"), QStringLiteral("FD_No"));
+    columns.AddIndexed(QStringLiteral("His_Master"), QStringLiteral("MT_ID"));
+    columns.AddIndexed(QStringLiteral("His_Folio"), QStringLiteral("MT_ID"));
     return columns;
 }
 
@@ -114,7 +118,7 @@ struct RewriteCase {
     "typeof(" column ")='text' AND length(" column ") IN (10,16,19,21,22,23) AND " VALUE(column)                      \
     " GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]'"
 #define JOIN(a, b)                                                                                                     \
-    "(" a " = " b " COLLATE RTRIM AND likelihood(" a " >= rtrim(" b "),0.01) AND likelihood(" a " < " b "||'!',0.01) AND " \
+    "(NOT (" a " <> " b " COLLATE RTRIM) AND likelihood(" a " >= rtrim(" b "),0.01) AND likelihood(" a " < " b "||'!',0.01) AND " \
     "likelihood(" b " >= rtrim(" a "),0.01) AND likelihood(" b " < " a "||'!',0.01))"
 
 const RewriteCase kRewriteCases[] = {
@@ -126,7 +130,7 @@ const RewriteCase kRewriteCases[] = {
      " Select MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=1543813110 LIMIT 1"},
     {"empty master result", "select top 0 * from CKY_YingYeXiaoShou", "select * from CKY_YingYeXiaoShou LIMIT 0"},
     {"empty detail result", "Select top 0 * from CKY_YingYeXiaoShouMingXi", "Select * from CKY_YingYeXiaoShouMingXi LIMIT 0"},
-    {"parameter check", "Select * From ZY_SysPara Where SP_Name='仓库接口模式'", "Select * From ZY_SysPara Where (SP_Name >= '仓库接口模式' AND SP_Name < '仓库接口模式!' AND SP_Name = '仓库接口模式' COLLATE RTRIM)"},
+    {"parameter check", "Select * From ZY_SysPara Where SP_Name='仓库接口模式'", "Select * From ZY_SysPara Where (SP_Name >= '仓库接口模式' AND SP_Name < '仓库接口模式!' AND NOT (SP_Name <> '仓库接口模式' COLLATE RTRIM))"},
     {"site query", " Select SI_CS_ID,SI_CS_Name from Sys_SysInfo", " Select SI_CS_ID,SI_CS_Name from Sys_SysInfo"},
     {"outlet query", "Select * from PrintFoodSet where PFS_CangKuID>0", "Select * from PrintFoodSet where PFS_CangKuID>0"},
 
@@ -172,8 +176,8 @@ const RewriteCase kRewriteCases[] = {
      "where (" IN_DATE_FORM("MT_Date") " AND " VALUE("MT_Date") " NOT BETWEEN '2018-12-01 00:00:00.000' AND '2018-12-03 00:00:00.000')"},
     {"in list", "where MT_Date in ('2018/12/1','12/3/2018')", "where (MT_Date >= '2018-12-01' AND MT_Date < '2018-12-03~' AND MT_Date IN (" FORMS("2018-12-01") "," FORMS("2018-12-03") "))"},
     {"other columns keep their texts", "where F_OutPrintSetNo='2018/12/3' and MT_ID='2018/2/30'",
-     "where (F_OutPrintSetNo >= '2018/12/3' AND F_OutPrintSetNo < '2018/12/3!' AND F_OutPrintSetNo = '2018/12/3' COLLATE RTRIM) and "
-     "(MT_ID >= '2018/2/30' AND MT_ID < '2018/2/30!' AND MT_ID = '2018/2/30' COLLATE RTRIM)"},
+     "where (F_OutPrintSetNo >= '2018/12/3' AND F_OutPrintSetNo < '2018/12/3!' AND NOT (F_OutPrintSetNo <> '2018/12/3' COLLATE RTRIM)) and "
+     "(MT_ID >= '2018/2/30' AND MT_ID < '2018/2/30!' AND NOT (MT_ID <> '2018/2/30' COLLATE RTRIM))"},
     {"text inside a larger expression is left alone", "where MT_Date='2018/12/3'+x", "where MT_Date='2018/12/3'+x"},
     {"function of the same name is no column", "where MT_Date('2018/2/30')='2018/2/30'", "where MT_Date('2018/2/30')='2018/2/30' COLLATE RTRIM"},
     {"variable", "where MT_Date=@d", "where MT_Date=@d"},
@@ -183,21 +187,28 @@ const RewriteCase kRewriteCases[] = {
      "Sum(Case When (F.F_Flag='N' COLLATE RTRIM) And (F_IfPackChild=0) Then F_Quantity else 0 end) XS"},
     {"inequality", "where (F.F_Flag<>'P')", "where (F.F_Flag<>'P' COLLATE RTRIM)"},
     {"outlet in WHERE keeps its index", "where (F.F_OutPrintSetNo='01  ')",
-     "where ((F.F_OutPrintSetNo >= '01' AND F.F_OutPrintSetNo < '01!' AND F.F_OutPrintSetNo = '01' COLLATE RTRIM))"},
+     "where ((F.F_OutPrintSetNo >= '01' AND F.F_OutPrintSetNo < '01!' AND NOT (F.F_OutPrintSetNo <> '01' COLLATE RTRIM)))"},
     {"join in WHERE keeps the indexes", "Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)",
      "Where (" JOIN("FD.FD_No", "F.FD_No") ") And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
-    {"join in ON", "from a full join b on a.FD_No = b.FD_No", "from a full join b on " JOIN("a.FD_No", "b.FD_No")},
+    {"join of tables unknown", "from a full join b on a.FD_No = b.FD_No", "from a full join b on (NOT (a.FD_No <> b.FD_No COLLATE RTRIM))"},
+    {"ranges only towards an index",
+     "From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)",
+     "From Food FD,His_Folio F,His_Master MT Where ((NOT (FD.FD_No <> F.FD_No COLLATE RTRIM) AND likelihood(FD.FD_No >= rtrim(F.FD_No),0.01)"
+     " AND likelihood(FD.FD_No < F.FD_No||'!',0.01))) And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
+    {"no range into a subquery", "from (select FD_No from Food) x join Food y on x.FD_No = y.FD_No",
+     "from (select FD_No from Food) x join Food y on (NOT (x.FD_No <> y.FD_No COLLATE RTRIM) AND likelihood(y.FD_No >= rtrim(x.FD_No),0.01)"
+     " AND likelihood(y.FD_No < x.FD_No||'!',0.01))"},
     {"group by", "Group By FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0",
      "Group By FD.FD_No COLLATE RTRIM,FD.FD_Name COLLATE RTRIM,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0"},
     {"numbers and numeric columns are left alone", "where F_IfPackChild=0 and YYXS.CKYYXS_ID=MX.CKYYXS_ID and PFS_CangKuID>'0' and 'a'=1",
      "where F_IfPackChild=0 and YYXS.CKYYXS_ID=MX.CKYYXS_ID and PFS_CangKuID>'0' and 'a'=1"},
     {"untyped and mixed columns: no range between two columns", "where Untyped='x' and Code='y' and Untyped=FD_No and Code=FD_No",
-     "where (Untyped >= 'x' AND Untyped < 'x!' AND Untyped = 'x' COLLATE RTRIM) and (Code >= 'y' AND Code < 'y!' AND Code = 'y' COLLATE RTRIM)"
-     " and Untyped=FD_No COLLATE RTRIM and Code=FD_No COLLATE RTRIM"},
+     "where (Untyped >= 'x' AND Untyped < 'x!' AND NOT (Untyped <> 'x' COLLATE RTRIM)) and (Code >= 'y' AND Code < 'y!' AND NOT (Code <> 'y' COLLATE RTRIM))"
+     " and (NOT (Untyped <> FD_No COLLATE RTRIM)) and (NOT (Code <> FD_No COLLATE RTRIM))"},
     {"unknown names and explicit collations", "where XS.Total = 'a' COLLATE NOCASE and q = 'b' and 'c' = upper(q)",
      "where XS.Total = 'a' COLLATE NOCASE and q = 'b' COLLATE RTRIM and 'c' COLLATE RTRIM = upper(q)"},
     {"texts in a list and between", "where F_Flag in ('N','F') and FD_No not between 'a' and 'b'",
-     "where F_Flag COLLATE RTRIM in ('N','F') and FD_No COLLATE RTRIM not between 'a' and 'b'"},
+     "where NOT (F_Flag COLLATE RTRIM NOT IN ('N','F')) and FD_No COLLATE RTRIM not between 'a' and 'b'"},
     {"text and text", "select case when 'a'='a ' then 1 end", "select case when 'a'='a ' COLLATE RTRIM then 1 end"},
     {"comparison inside a larger expression", "where F_Flag||'x'='Nx' and FD_No='1'+1", "where F_Flag||'x'='Nx' COLLATE RTRIM and FD_No='1'+1"},
 
@@ -208,7 +219,7 @@ const RewriteCase kRewriteCases[] = {
     {"date comparison inside a text", "select 'MT_Date=''2018/2/30''' from t", "select 'MT_Date=''2018/2/30''' from t"},
     {"quote inside a line comment", "select a -- it's\nfrom t where MT_Date='2018/12/3'",
      "select a -- it's\nfrom t where " EQUALS_DAY("MT_Date", "2018-12-03")},
-    {"N prefix dropped, content kept", "where SP_Name=N'仓库''s'", "where (SP_Name >= '仓库''s' AND SP_Name < '仓库''s!' AND SP_Name = '仓库''s' COLLATE RTRIM)"},
+    {"N prefix dropped, content kept", "where SP_Name=N'仓库''s'", "where (SP_Name >= '仓库''s' AND SP_Name < '仓库''s!' AND NOT (SP_Name <> '仓库''s' COLLATE RTRIM))"},
     {"bracketed name with a doubled bracket", "select [a]]\"b] from t", "select \"a]\"\"b\" from t"},
     {"full join unchanged", "select * from a full join b on a.x=b.x", "select * from a full join b on a.x=b.x"},
     {"unterminated text left for the database", "select top 1 'abc from t", "select top 1 'abc from t"},
@@ -434,16 +445,9 @@ const char *const kVenueRows[] = {
     "INSERT INTO CKY_YingYeXiaoShouMingXi (CKYYXS_ID, CS_ID, CKHP_ID) VALUES (1, 7, 101)",
 };
 
-// The columns of a database with their declared types, as the SQLite provider reads them.
 SqliteColumns ColumnsOf(const QSqlDatabase &db)
 {
-    SqliteColumns columns;
-    QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                                          "WHERE m.type IN ('table', 'view')")));
-    while (query.next())
-        columns.Add(query.value(0).toString(), query.value(1).toString());
-    return columns;
+    return ReadSqliteColumns(db);
 }
 
 class VenueDatabase : public testing::Test {
@@ -671,6 +675,22 @@ TEST_F(VenueDatabase, TrailingBlanksDoNotCountLeadingBlanksAndLetterCaseDo)
     Execute(QStringLiteral("UPDATE His_Folio SET F_Flag = lower(F_Flag)"));
     EXPECT_EQ(AggregationLines(Rows(AggregationSql(QStringLiteral("'20181203'"), QStringLiteral("A'1")))).value(0),
               QStringLiteral("F1|啤酒|101|0|0|0|0|0|0|0|0|16|0"));
+}
+
+// SQLite 3.40 serves a = b COLLATE RTRIM from an automatic index built without the collation, and
+// misses the rows; small tables without indexes make the planner build one.
+TEST_F(VenueDatabase, JoinsIgnoreTrailingBlanksWhateverThePlanner)
+{
+    Execute(QStringLiteral("CREATE TABLE T1 (K VARCHAR(10), V INTEGER)"));
+    Execute(QStringLiteral("CREATE TABLE T2 (K CHAR(10), W INTEGER)"));
+    Execute(QStringLiteral("INSERT INTO T1 VALUES ('a ', 1), ('b', 2), ('c', 3)"));
+    Execute(QStringLiteral("INSERT INTO T2 VALUES ('a', 10), ('b  ', 20), (' c', 30)"));
+    QStringList pairs;
+    for (const auto &row : Rows(QStringLiteral("select T1.V, T2.W from T1, T2 where T1.K = T2.K")))
+        pairs << row.value(QStringLiteral("V")) + QLatin1Char('-') + row.value(QStringLiteral("W"));
+    pairs.sort();
+    EXPECT_EQ(pairs, (QStringList{"1-10", "2-20"}));
+    EXPECT_EQ(Rows(QStringLiteral("select * from T2 where K in ('a', 'b')")).size(), 2);
 }
 
 // ---- index use --------------------------------------------------------------------------------
