@@ -21,6 +21,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/ADOQuery.cpp
   src/data/BaseTable.cpp
   src/data/ConnectionString.cpp
+  src/data/DecimalSum.cpp
   src/data/Field.cpp
   src/data/MsgBox.cpp
   src/data/OdbcDiagnostics.cpp
@@ -38,7 +39,9 @@ set(SALESDOCS_CORE_SOURCES
   src/data/SqlTokenizer.cpp
   src/data/SqliteDialect.cpp
   src/data/SqliteProvider.cpp
+  src/data/SqliteSchema.cpp
   src/data/SqliteStrictSum.cpp
+  src/data/SqliteVersion.cpp
   src/data/Transaction.cpp
   src/data/ValueConversion.cpp
   # src/generate/

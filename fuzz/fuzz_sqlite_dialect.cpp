@@ -33,10 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (joined != sql)
         Fail("tokens do not give the input back", sql);
 
-    static const QSet<QString> dateColumns{QStringLiteral("mt_date"), QStringLiteral("sw_storedate"),
-                                           QStringLiteral("sw_resumedate")};
+    static const SqliteColumns columns = [] {
+        SqliteColumns c;
+        for (const char *name : {"MT_Date", "SW_StoreDate", "SW_ResumeDate"})
+            c.Add(QString::fromLatin1(name), QStringLiteral("DATETIME"));
+        for (const char *name : {"SP_Name", "FD_No", "MT_ID", "F_Flag", "F_OutPrintSetNo", "SW_StorePrintSetNo"})
+            c.Add(QString::fromLatin1(name), QStringLiteral("VARCHAR(20)"));
+        for (const char *name : {"F_Quantity", "CKYYXS_ID", "F_IfPackChild"})
+            c.Add(QString::fromLatin1(name), QStringLiteral("INTEGER"));
+        c.Add(QStringLiteral("Untyped"), QString());
+        return c;
+    }();
     try {
-        (void)TranslateToSqlite(sql, dateColumns);
+        (void)TranslateToSqlite(sql, columns);
     } catch (const EOleException &error) {
         if (error.ErrorCode() != ResultCode::Conversion)
             Fail("rewrite failed with another code", sql);

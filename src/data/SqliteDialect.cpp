@@ -2,10 +2,14 @@
 
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
+#include "data/ValueConversion.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -86,6 +90,8 @@ public:
         for (const SqlToken &token : m_tokens)
             m_output.push_back(token.text);
         m_appended.resize(m_tokens.size());
+        m_rewritten.resize(m_tokens.size());
+        m_eligible.resize(m_tokens.size());
     }
 
     bool HasUnterminatedToken() const
@@ -95,9 +101,10 @@ public:
 
     void TopToLimit();
     void IsNullToIfNull();
-    void DateTexts(const QSet<QString> &dateColumns);
     void UnicodeTextPrefix();
     void BracketsWithDoubledClosing();
+    void Comparisons(const SqliteColumns &columns);
+    void GroupByTerms(const SqliteColumns &columns);
 
     QString Text() const
     {
@@ -144,60 +151,95 @@ private:
         return name.toLower();
     }
 
-    bool IsDateTextCandidate(qsizetype i) const
+    // An operator that would make an operand next to it part of a larger expression.
+    bool IsTightAt(qsizetype i) const
     {
-        return i >= 0 && m_tokens[i].kind == SqlTokenKind::Text && m_tokens[i].terminated;
-    }
-
-    // An operator that would make a literal next to it part of a larger expression.
-    bool IsArithmeticAt(qsizetype i) const
-    {
-        static const char16_t *const operators[] = {u"+", u"-", u"*", u"/", u"%", u"||", u"&", u"|", u"^"};
+        static const char16_t *const operators[] = {u"+", u"-", u"*", u"/", u"%", u"||", u"&", u"|", u"^", u".", u"~"};
         for (const char16_t *op : operators)
             if (IsOperatorAt(i, op))
                 return true;
-        return IsKeywordAt(i, u"collate");
+        return IsKeywordAt(i, u"collate") || IsKeywordAt(i, u"escape");
     }
 
-    // Is the name ending at token i (the last part of a possibly qualified name) a date column?
-    bool IsDateColumnEndingAt(qsizetype i, const QSet<QString> &dateColumns) const
+    // Keywords that can stand where an operand starts but name no column.
+    bool IsReservedName(qsizetype i) const
     {
-        if (!IsName(i) || IsOperatorAt(NextSignificant(i), u"("))
+        static const char16_t *const words[] = {u"case", u"end", u"null", u"not", u"exists", u"select", u"cast", u"all",
+                                                u"any", u"some", u"when", u"then", u"else", u"and", u"or", u"is",
+                                                u"in", u"like", u"between", u"on", u"where", u"from"};
+        if (m_tokens[i].kind != SqlTokenKind::Identifier)
             return false;
-        return dateColumns.contains(NameOf(i));
+        for (const char16_t *word : words)
+            if (m_tokens[i].Is(SqlTokenKind::Identifier, word))
+                return true;
+        return false;
     }
 
-    // Is the name starting at token i a date column? Returns the index of its last part in *end.
-    bool IsDateColumnStartingAt(qsizetype i, const QSet<QString> &dateColumns, qsizetype *end) const
+    enum class OperandKind { Other, Text, Number, Column };
+    struct Operand {
+        OperandKind kind = OperandKind::Other;
+        qsizetype first = -1;
+        qsizetype last = -1;
+        QString name; // a column's last part, lower case
+    };
+
+    Operand LeftOperand(qsizetype op, const SqliteColumns &columns) const;
+    Operand RightOperand(qsizetype op, const SqliteColumns &columns) const;
+    Operand ColumnAt(qsizetype first, qsizetype last, const SqliteColumns &columns) const;
+
+    // The text of a column reference: its names and dots, without the trivia between them.
+    QString ColumnText(const Operand &column) const
     {
-        if (!IsName(i))
-            return false;
-        qsizetype last = i;
-        for (;;) {
-            const qsizetype dot = NextSignificant(last);
-            if (!IsOperatorAt(dot, u"."))
-                break;
-            const qsizetype part = NextSignificant(dot);
-            if (!IsName(part))
+        QString text;
+        for (qsizetype i = column.first; i <= column.last; ++i)
+            if (!m_tokens[i].IsTrivia())
+                text += m_output[i];
+        return text;
+    }
+
+    bool Untouched(qsizetype first, qsizetype last) const
+    {
+        for (qsizetype i = first; i <= last; ++i)
+            if (m_rewritten[i])
                 return false;
-            last = part;
-        }
-        *end = last;
-        return IsDateColumnEndingAt(last, dateColumns);
+        return true;
     }
 
-    void ConvertDateText(qsizetype i)
+    // Puts text in place of tokens first..last; what was appended after the last stays after it.
+    void Replace(qsizetype first, qsizetype last, const QString &text)
     {
-        m_output[i] = QLatin1Char('\'') + ParseSqlServerDateText(SqlTextValue(m_tokens[i])) + QLatin1Char('\'');
+        for (qsizetype i = first; i <= last; ++i) {
+            m_output[i].clear();
+            m_rewritten[i] = true;
+        }
+        m_output[first] = text;
     }
 
-    void DateTextsOfComparison(qsizetype op, const QSet<QString> &dateColumns);
-    void DateTextsOfBetween(qsizetype between, const QSet<QString> &dateColumns);
-    void DateTextsOfInList(qsizetype in, const QSet<QString> &dateColumns);
+    void AppendCollation(qsizetype i)
+    {
+        m_appended[i].prepend(QStringLiteral(" COLLATE RTRIM"));
+        m_rewritten[i] = true;
+    }
+
+    void MarkEligibleClauses();
+    void ReadTableAliases();
+    // The table whose column a qualified reference names: "" for a subquery, null when unknown.
+    QString TableOf(const Operand &column) const;
+    bool MayUseAnIndex(const Operand &column, const SqliteColumns &columns) const;
+
+    void Comparison(qsizetype op, const SqliteColumns &columns);
+    void DateComparison(const Operand &column, QString op, const Operand &text, qsizetype first, qsizetype last);
+    void TextComparison(qsizetype op, const Operand &left, const Operand &right, const SqliteColumns &columns);
+    void Between(qsizetype between, const SqliteColumns &columns);
+    void InList(qsizetype in, const SqliteColumns &columns);
 
     QList<SqlToken> m_tokens;
     std::vector<QString> m_output;   // what each token becomes
     std::vector<QString> m_appended; // text inserted after each token
+    std::vector<bool> m_rewritten;   // part of a comparison rewritten already
+    std::vector<bool> m_eligible;    // in a WHERE or ON clause, outside CASE: an index may serve
+    QHash<QString, QString> m_tables; // alias or table name -> table name, "" for a subquery
+    QSet<QString> m_ambiguousAliases;
 };
 
 void Rewrite::TopToLimit()
@@ -269,80 +311,595 @@ void Rewrite::IsNullToIfNull()
     }
 }
 
-void Rewrite::DateTextsOfComparison(qsizetype op, const QSet<QString> &dateColumns)
+// ---- operands -------------------------------------------------------------------------------
+
+Rewrite::Operand Rewrite::ColumnAt(qsizetype first, qsizetype last, const SqliteColumns &columns) const
 {
-    const qsizetype left = PreviousSignificant(op);
-    const qsizetype right = NextSignificant(op);
-    if (IsDateTextCandidate(right) && IsDateColumnEndingAt(left, dateColumns) && !IsArithmeticAt(NextSignificant(right))) {
-        ConvertDateText(right);
-        return;
-    }
-    qsizetype columnEnd = -1;
-    if (IsDateTextCandidate(left) && !IsArithmeticAt(PreviousSignificant(left)) && IsDateColumnStartingAt(right, dateColumns, &columnEnd))
-        ConvertDateText(left);
+    Operand operand;
+    if (IsReservedName(first))
+        return operand;
+    const QString name = NameOf(last);
+    if (!columns.all.contains(name))
+        return operand;
+    operand.kind = OperandKind::Column;
+    operand.first = first;
+    operand.last = last;
+    operand.name = name;
+    return operand;
 }
 
-void Rewrite::DateTextsOfBetween(qsizetype between, const QSet<QString> &dateColumns)
+Rewrite::Operand Rewrite::LeftOperand(qsizetype op, const SqliteColumns &columns) const
 {
-    qsizetype column = PreviousSignificant(between);
-    if (IsKeywordAt(column, u"not"))
-        column = PreviousSignificant(column);
-    if (!IsDateColumnEndingAt(column, dateColumns))
+    Operand operand;
+    const qsizetype last = PreviousSignificant(op);
+    if (last < 0)
+        return operand;
+    const SqlToken &token = m_tokens[last];
+    if (token.kind == SqlTokenKind::Text || token.kind == SqlTokenKind::Number) {
+        if (IsTightAt(PreviousSignificant(last)))
+            return operand;
+        operand.kind = token.kind == SqlTokenKind::Text ? OperandKind::Text : OperandKind::Number;
+        operand.first = operand.last = last;
+        return operand;
+    }
+    if (!IsName(last))
+        return operand;
+    qsizetype first = last;
+    for (;;) {
+        const qsizetype dot = PreviousSignificant(first);
+        if (!IsOperatorAt(dot, u".") || !IsName(PreviousSignificant(dot)))
+            break;
+        first = PreviousSignificant(dot);
+    }
+    if (IsTightAt(PreviousSignificant(first)))
+        return operand;
+    return ColumnAt(first, last, columns);
+}
+
+Rewrite::Operand Rewrite::RightOperand(qsizetype op, const SqliteColumns &columns) const
+{
+    Operand operand;
+    const qsizetype first = NextSignificant(op);
+    if (first < 0)
+        return operand;
+    const SqlToken &token = m_tokens[first];
+    if (token.kind == SqlTokenKind::Text || token.kind == SqlTokenKind::Number) {
+        if (IsTightAt(NextSignificant(first)))
+            return operand;
+        operand.kind = token.kind == SqlTokenKind::Text ? OperandKind::Text : OperandKind::Number;
+        operand.first = operand.last = first;
+        return operand;
+    }
+    if (!IsName(first))
+        return operand;
+    qsizetype last = first;
+    for (;;) {
+        const qsizetype dot = NextSignificant(last);
+        if (!IsOperatorAt(dot, u".") || !IsName(NextSignificant(dot)))
+            break;
+        last = NextSignificant(dot);
+    }
+    const qsizetype after = NextSignificant(last);
+    if (IsTightAt(after) || IsOperatorAt(after, u"("))
+        return operand;
+    return ColumnAt(first, last, columns);
+}
+
+// ---- clauses in which an index may serve a comparison ----------------------------------------
+
+void Rewrite::MarkEligibleClauses()
+{
+    enum class Clause { Other, Where, On };
+    struct Frame {
+        Clause clause;
+        int caseDepth;
+    };
+    std::vector<Frame> frames{{Clause::Other, 0}};
+    for (qsizetype i = 0; i < m_tokens.size(); ++i) {
+        const SqlToken &token = m_tokens[i];
+        Frame &frame = frames.back();
+        if (token.kind == SqlTokenKind::Operator) {
+            if (token.text == QLatin1String("(")) {
+                frames.push_back({frame.caseDepth == 0 ? frame.clause : Clause::Other, 0});
+            } else if (token.text == QLatin1String(")")) {
+                if (frames.size() > 1)
+                    frames.pop_back();
+            } else if (token.text == QLatin1String(";")) {
+                frames.assign(1, {Clause::Other, 0});
+            }
+        } else if (token.kind == SqlTokenKind::Identifier && !IsOperatorAt(PreviousSignificant(i), u".")) {
+            if (token.Is(SqlTokenKind::Identifier, u"where")) {
+                frame = {Clause::Where, 0};
+            } else if (token.Is(SqlTokenKind::Identifier, u"on")) {
+                frame = {Clause::On, 0};
+            } else if (token.Is(SqlTokenKind::Identifier, u"case")) {
+                ++frame.caseDepth;
+            } else if (token.Is(SqlTokenKind::Identifier, u"end")) {
+                if (frame.caseDepth > 0)
+                    --frame.caseDepth;
+            } else {
+                static const char16_t *const others[] = {u"select", u"from", u"join", u"group", u"having", u"order",
+                                                         u"limit", u"union", u"except", u"intersect", u"window"};
+                for (const char16_t *word : others)
+                    if (token.Is(SqlTokenKind::Identifier, word)) {
+                        frame = {Clause::Other, 0};
+                        break;
+                    }
+            }
+        }
+        m_eligible[i] = frames.back().clause != Clause::Other && frames.back().caseDepth == 0;
+    }
+}
+
+// ---- the tables that aliases name -----------------------------------------------------------
+
+void Rewrite::ReadTableAliases()
+{
+    static const char16_t *const itemEnds[] = {u"where", u"group", u"having", u"order", u"limit", u"union", u"except",
+                                               u"intersect", u"window"};
+    static const char16_t *const joinWords[] = {u"join", u"inner", u"left", u"right", u"full", u"cross", u"outer",
+                                                u"natural", u"on", u"using"};
+    const auto isWord = [&](qsizetype i, const char16_t *const *words, size_t count) {
+        for (size_t w = 0; w < count; ++w)
+            if (IsKeywordAt(i, words[w]))
+                return true;
+        return false;
+    };
+    const auto remember = [&](const QString &alias, const QString &table) {
+        const auto found = m_tables.constFind(alias);
+        if (found != m_tables.constEnd() && found.value() != table)
+            m_ambiguousAliases.insert(alias);
+        m_tables.insert(alias, table);
+    };
+    for (qsizetype from = 0; from < m_tokens.size(); ++from) {
+        if (!IsKeywordAt(from, u"from") || IsOperatorAt(PreviousSignificant(from), u"."))
+            continue;
+        qsizetype i = NextSignificant(from);
+        while (i >= 0) {
+            // One item: a table name or a parenthesised subquery, then its alias.
+            QString table;
+            if (IsOperatorAt(i, u"(")) {
+                int depth = 0;
+                for (; i >= 0; i = NextSignificant(i)) {
+                    depth += IsOperatorAt(i, u"(") ? 1 : IsOperatorAt(i, u")") ? -1 : 0;
+                    if (depth == 0)
+                        break;
+                }
+            } else if (IsName(i)) {
+                while (IsOperatorAt(NextSignificant(i), u".") && IsName(NextSignificant(NextSignificant(i))))
+                    i = NextSignificant(NextSignificant(i));
+                table = NameOf(i);
+                remember(table, table);
+            } else {
+                break;
+            }
+            i = NextSignificant(i);
+            if (IsKeywordAt(i, u"as"))
+                i = NextSignificant(i);
+            if (IsName(i) && !isWord(i, itemEnds, std::size(itemEnds)) && !isWord(i, joinWords, std::size(joinWords))) {
+                remember(NameOf(i), table);
+                i = NextSignificant(i);
+            }
+            // Past an ON or USING condition to the next item, or out at the end of the clause.
+            int depth = 0;
+            for (; i >= 0; i = NextSignificant(i)) {
+                if (IsOperatorAt(i, u"(")) {
+                    ++depth;
+                } else if (IsOperatorAt(i, u")")) {
+                    if (depth-- == 0)
+                        break;
+                } else if (depth == 0) {
+                    if (IsOperatorAt(i, u";") || isWord(i, itemEnds, std::size(itemEnds)))
+                        break;
+                    if (IsOperatorAt(i, u",") || IsKeywordAt(i, u"join")) {
+                        i = NextSignificant(i);
+                        break;
+                    }
+                }
+            }
+            if (i < 0 || IsOperatorAt(i, u")") || IsOperatorAt(i, u";") || isWord(i, itemEnds, std::size(itemEnds)))
+                break;
+        }
+    }
+}
+
+QString Rewrite::TableOf(const Operand &column) const
+{
+    // The part before the column's name: t in t.col, the table in db.t.col.
+    const qsizetype dot = PreviousSignificant(column.last);
+    if (dot < column.first || !IsOperatorAt(dot, u"."))
+        return QString();
+    const QString alias = NameOf(PreviousSignificant(dot));
+    if (m_ambiguousAliases.contains(alias))
+        return QString();
+    const auto found = m_tables.constFind(alias);
+    return found == m_tables.constEnd() ? QString() : (found.value().isEmpty() ? QStringLiteral("") : found.value());
+}
+
+bool Rewrite::MayUseAnIndex(const Operand &column, const SqliteColumns &columns) const
+{
+    const QString table = TableOf(column);
+    if (table.isNull())
+        return true; // not known: the range stays, so that no index is lost
+    return !table.isEmpty() && columns.indexed.contains(table + QLatin1Char('.') + column.name);
+}
+
+// ---- dates ----------------------------------------------------------------------------------
+
+QString Quoted(const QString &text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+// Every text in which SQLite's date forms write the datetime 'YYYY-MM-DD HH:MM:SS.SSS'.
+QStringList StoredForms(const QString &datetime)
+{
+    const QString day = datetime.left(10);
+    const QString minutes = datetime.mid(11, 5);
+    const QString seconds = datetime.mid(17, 2);
+    const QString fraction = datetime.mid(20, 3);
+    QStringList forms;
+    if (datetime.mid(11) == QLatin1String("00:00:00.000"))
+        forms << day;
+    for (const QLatin1Char separator : {QLatin1Char(' '), QLatin1Char('T')}) {
+        const QString hm = day + separator + minutes;
+        const QString hms = hm + QLatin1Char(':') + seconds;
+        if (seconds == QLatin1String("00") && fraction == QLatin1String("000"))
+            forms << hm;
+        if (fraction == QLatin1String("000"))
+            forms << hms;
+        if (fraction.endsWith(QLatin1String("00")))
+            forms << hms + QLatin1Char('.') + fraction.left(1);
+        if (fraction.endsWith(QLatin1Char('0')))
+            forms << hms + QLatin1Char('.') + fraction.left(2);
+        forms << hms + QLatin1Char('.') + fraction;
+    }
+    return forms;
+}
+
+QString QuotedList(const QStringList &texts)
+{
+    QStringList quoted;
+    for (const QString &text : texts)
+        quoted << Quoted(text);
+    return quoted.join(QLatin1Char(','));
+}
+
+// A test that the column holds a text (a blob of the same bytes is none) in one of the date
+// forms, and the expression of its datetime as 'YYYY-MM-DD HH:MM:SS.SSS': T made a blank, the
+// missing tail of the time added.
+QString DateFormTest(const QString &column, QString *datetime)
+{
+    *datetime = QStringLiteral("(replace(%1,'T',' ')||substr(' 00:00:00.000',length(%1)-9))").arg(column);
+    return QStringLiteral("typeof(%1)='text' AND length(%1) IN (10,16,19,21,22,23) AND %2 GLOB "
+                          "'[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]'")
+        .arg(column, *datetime);
+}
+
+QString MirroredOperator(const QString &op)
+{
+    if (op == QLatin1String("<"))
+        return QStringLiteral(">");
+    if (op == QLatin1String(">"))
+        return QStringLiteral("<");
+    if (op == QLatin1String("<="))
+        return QStringLiteral(">=");
+    if (op == QLatin1String(">="))
+        return QStringLiteral("<=");
+    return op;
+}
+
+void Rewrite::DateComparison(const Operand &column, QString op, const Operand &text, qsizetype first, qsizetype last)
+{
+    const QString datetime = ParseSqlServerDateText(SqlTextValue(m_tokens[text.first]));
+    const QString day = datetime.left(10);
+    const QString name = ColumnText(column);
+    if (op == QLatin1String("!<"))
+        op = QStringLiteral(">=");
+    else if (op == QLatin1String("!>"))
+        op = QStringLiteral("<=");
+    else if (op == QLatin1String("!="))
+        op = QStringLiteral("<>");
+    if (text.first < column.first)
+        op = MirroredOperator(op);
+
+    // Every date form of a day starts with the day and goes on with a blank or T, both before ~.
+    // The planner takes a range for cheaper than a list of equalities, each of which it reckons
+    // as many rows as the day holds.
+    if (op == QLatin1String("=")) {
+        Replace(first, last,
+                QStringLiteral("(%1 >= %2 AND %1 < %3 AND %1 IN (%4))")
+                    .arg(name, Quoted(day), Quoted(day + QLatin1Char('~')), QuotedList(StoredForms(datetime))));
         return;
+    }
+    QString range;
+    if (op == QLatin1String("<") || op == QLatin1String("<="))
+        range = QStringLiteral("%1 < %2 AND ").arg(name, Quoted(day + QLatin1Char('~')));
+    else if (op == QLatin1String(">") || op == QLatin1String(">="))
+        range = QStringLiteral("%1 >= %2 AND ").arg(name, Quoted(day));
+    QString value;
+    const QString form = DateFormTest(name, &value);
+    Replace(first, last, QStringLiteral("(%1%2 AND %3 %4 %5)").arg(range, form, value, op, Quoted(datetime)));
+}
+
+// ---- comparisons ----------------------------------------------------------------------------
+
+bool IsNumberColumn(const QString &name, const SqliteColumns &columns)
+{
+    return columns.numbers.contains(name) || columns.dates.contains(name);
+}
+
+// An equality that the planner may serve from an index is written as NOT (a <> b COLLATE RTRIM):
+// the same truth, NULL included, but no term it could build an automatic index for. SQLite
+// builds such an index (3.40 does) without the RTRIM collation and then misses the rows that
+// differ in trailing blanks.
+QString ExactTest(const QString &a, const QString &b)
+{
+    return QStringLiteral("NOT (%1 <> %2 COLLATE RTRIM)").arg(a, b);
+}
+
+void Rewrite::TextComparison(qsizetype op, const Operand &left, const Operand &right, const SqliteColumns &columns)
+{
+    const bool equality = m_tokens[op].text == QLatin1String("=") && m_eligible[op];
+    const bool leftText = left.kind == OperandKind::Text;
+    const bool rightText = right.kind == OperandKind::Text;
+    if (leftText && rightText) {
+        AppendCollation(right.last);
+        return;
+    }
+    if (leftText || rightText) {
+        const Operand &text = leftText ? left : right;
+        const Operand &other = leftText ? right : left;
+        if (other.kind == OperandKind::Column && IsNumberColumn(other.name, columns))
+            return;
+        if (other.kind != OperandKind::Column || !equality) {
+            AppendCollation(text.last);
+            return;
+        }
+        // Every text equal to x but for trailing blanks lies in [x, x!): a blank sorts before !.
+        QString value = SqlTextValue(m_tokens[text.first]);
+        while (value.endsWith(QLatin1Char(' ')))
+            value.chop(1);
+        const QString name = ColumnText(other);
+        Replace(left.first, right.last,
+                QStringLiteral("(%1 >= %2 AND %1 < %3 AND %4)")
+                    .arg(name, Quoted(value), Quoted(value + QLatin1Char('!')), ExactTest(name, Quoted(value))));
+        return;
+    }
+    if (left.kind != OperandKind::Column || right.kind != OperandKind::Column || IsNumberColumn(left.name, columns)
+        || IsNumberColumn(right.name, columns))
+        return;
+    if (!equality) {
+        AppendCollation(right.last);
+        return;
+    }
+    // The ranges hold only what is equal but for trailing blanks: told so, the planner takes them
+    // for the near-equality they are and looks up the venue's index on that side. A range needs
+    // text on both sides: a number compared with a text column would be converted, and its text
+    // need not lie in the range.
+    const QString a = ColumnText(left);
+    const QString b = ColumnText(right);
+    QString text = ExactTest(a, b);
+    const bool texts = columns.texts.contains(left.name) && columns.texts.contains(right.name);
+    if (texts && MayUseAnIndex(left, columns))
+        text += QStringLiteral(" AND likelihood(%1 >= rtrim(%2),0.01) AND likelihood(%1 < %2||'!',0.01)").arg(a, b);
+    if (texts && MayUseAnIndex(right, columns))
+        text += QStringLiteral(" AND likelihood(%2 >= rtrim(%1),0.01) AND likelihood(%2 < %1||'!',0.01)").arg(a, b);
+    Replace(left.first, right.last, QLatin1Char('(') + text + QLatin1Char(')'));
+}
+
+void Rewrite::Comparison(qsizetype op, const SqliteColumns &columns)
+{
+    const Operand left = LeftOperand(op, columns);
+    const Operand right = RightOperand(op, columns);
+    if (left.kind == OperandKind::Other && right.kind == OperandKind::Other)
+        return;
+    const qsizetype first = left.kind == OperandKind::Other ? op : left.first;
+    const qsizetype last = right.kind == OperandKind::Other ? op : right.last;
+    if (!Untouched(first, last))
+        return;
+
+    if (left.kind == OperandKind::Column && right.kind == OperandKind::Text && columns.dates.contains(left.name)) {
+        DateComparison(left, m_tokens[op].text, right, left.first, right.last);
+        return;
+    }
+    if (left.kind == OperandKind::Text && right.kind == OperandKind::Column && columns.dates.contains(right.name)) {
+        DateComparison(right, m_tokens[op].text, left, left.first, right.last);
+        return;
+    }
+    if (m_tokens[op].text == QLatin1String("!<") || m_tokens[op].text == QLatin1String("!>"))
+        return;
+    if (left.kind == OperandKind::Number || right.kind == OperandKind::Number)
+        return;
+    TextComparison(op, left, right, columns);
+}
+
+void Rewrite::Between(qsizetype between, const SqliteColumns &columns)
+{
+    qsizetype before = PreviousSignificant(between);
+    const bool negated = IsKeywordAt(before, u"not");
+    if (negated)
+        before = PreviousSignificant(before);
+    if (!IsName(before))
+        return;
+    qsizetype first = before;
+    while (IsOperatorAt(PreviousSignificant(first), u".") && IsName(PreviousSignificant(PreviousSignificant(first))))
+        first = PreviousSignificant(PreviousSignificant(first));
+    if (IsTightAt(PreviousSignificant(first)))
+        return;
+    const Operand column = ColumnAt(first, before, columns);
     const qsizetype low = NextSignificant(between);
     const qsizetype conjunction = NextSignificant(low);
     const qsizetype high = NextSignificant(conjunction);
-    if (!IsKeywordAt(conjunction, u"and"))
+    if (column.kind != OperandKind::Column || !IsKeywordAt(conjunction, u"and") || low < 0 || high < 0
+        || m_tokens[low].kind != SqlTokenKind::Text || m_tokens[high].kind != SqlTokenKind::Text
+        || IsTightAt(NextSignificant(high)) || !Untouched(first, high))
         return;
-    if (IsDateTextCandidate(low))
-        ConvertDateText(low);
-    if (IsDateTextCandidate(high) && !IsArithmeticAt(NextSignificant(high)))
-        ConvertDateText(high);
+
+    if (columns.dates.contains(column.name)) {
+        const QString from = ParseSqlServerDateText(SqlTextValue(m_tokens[low]));
+        const QString to = ParseSqlServerDateText(SqlTextValue(m_tokens[high]));
+        const QString name = ColumnText(column);
+        QString value;
+        const QString form = DateFormTest(name, &value);
+        const QString range = negated ? QString()
+                                      : QStringLiteral("%1 >= %2 AND %1 < %3 AND ")
+                                            .arg(name, Quoted(from.left(10)), Quoted(to.left(10) + QLatin1Char('~')));
+        Replace(first, high,
+                QStringLiteral("(%1%2 AND %3 %4BETWEEN %5 AND %6)")
+                    .arg(range, form, value, negated ? QStringLiteral("NOT ") : QString(), Quoted(from), Quoted(to)));
+        return;
+    }
+    if (!IsNumberColumn(column.name, columns))
+        AppendCollation(before);
 }
 
-void Rewrite::DateTextsOfInList(qsizetype in, const QSet<QString> &dateColumns)
+void Rewrite::InList(qsizetype in, const SqliteColumns &columns)
 {
-    qsizetype column = PreviousSignificant(in);
-    if (IsKeywordAt(column, u"not"))
-        column = PreviousSignificant(column);
+    qsizetype before = PreviousSignificant(in);
+    const bool negated = IsKeywordAt(before, u"not");
+    if (negated)
+        before = PreviousSignificant(before);
+    if (!IsName(before))
+        return;
+    qsizetype first = before;
+    while (IsOperatorAt(PreviousSignificant(first), u".") && IsName(PreviousSignificant(PreviousSignificant(first))))
+        first = PreviousSignificant(PreviousSignificant(first));
+    if (IsTightAt(PreviousSignificant(first)))
+        return;
+    const Operand column = ColumnAt(first, before, columns);
     const qsizetype opening = NextSignificant(in);
-    if (!IsDateColumnEndingAt(column, dateColumns) || !IsOperatorAt(opening, u"("))
+    if (column.kind != OperandKind::Column || !IsOperatorAt(opening, u"("))
         return;
     // Only a plain list of texts: a subquery or an expression is left alone.
     std::vector<qsizetype> texts;
+    qsizetype closing = -1;
     for (qsizetype i = NextSignificant(opening);; i = NextSignificant(i)) {
-        if (!IsDateTextCandidate(i))
+        if (i < 0 || m_tokens[i].kind != SqlTokenKind::Text || !m_tokens[i].terminated)
             return;
         texts.push_back(i);
         i = NextSignificant(i);
-        if (IsOperatorAt(i, u")"))
+        if (IsOperatorAt(i, u")")) {
+            closing = i;
             break;
+        }
         if (!IsOperatorAt(i, u","))
             return;
     }
+    if (!Untouched(first, closing))
+        return;
+
+    if (columns.dates.contains(column.name)) {
+        const QString name = ColumnText(column);
+        QStringList datetimes;
+        for (const qsizetype text : texts)
+            datetimes << ParseSqlServerDateText(SqlTextValue(m_tokens[text]));
+        if (!negated) {
+            QStringList forms;
+            QString lowest = datetimes.first();
+            QString highest = datetimes.first();
+            for (const QString &datetime : datetimes) {
+                forms << StoredForms(datetime);
+                lowest = std::min(lowest, datetime);
+                highest = std::max(highest, datetime);
+            }
+            Replace(first, closing,
+                    QStringLiteral("(%1 >= %2 AND %1 < %3 AND %1 IN (%4))")
+                        .arg(name, Quoted(lowest.left(10)), Quoted(highest.left(10) + QLatin1Char('~')), QuotedList(forms)));
+        } else {
+            QString value;
+            const QString form = DateFormTest(name, &value);
+            Replace(first, closing, QStringLiteral("(%1 AND %2 NOT IN (%3))").arg(form, value, QuotedList(datetimes)));
+        }
+        return;
+    }
+    if (IsNumberColumn(column.name, columns))
+        return;
+    if (negated || !m_eligible[in]) {
+        AppendCollation(before);
+        return;
+    }
+    QStringList values;
     for (const qsizetype text : texts)
-        ConvertDateText(text);
+        values << Quoted(SqlTextValue(m_tokens[text]));
+    Replace(first, closing, QStringLiteral("NOT (%1 COLLATE RTRIM NOT IN (%2))").arg(ColumnText(column), values.join(QLatin1Char(','))));
 }
 
-void Rewrite::DateTexts(const QSet<QString> &dateColumns)
+void Rewrite::Comparisons(const SqliteColumns &columns)
 {
-    if (dateColumns.isEmpty())
-        return;
+    MarkEligibleClauses();
+    ReadTableAliases();
     static const char *const comparisons[] = {"=", "<>", "!=", "<", "<=", ">", ">=", "!<", "!>"};
     for (qsizetype i = 0; i < m_tokens.size(); ++i) {
         const SqlToken &token = m_tokens[i];
         if (token.kind == SqlTokenKind::Operator) {
             for (const char *op : comparisons) {
                 if (token.text == QLatin1String(op)) {
-                    DateTextsOfComparison(i, dateColumns);
+                    Comparison(i, columns);
                     break;
                 }
             }
         } else if (token.Is(SqlTokenKind::Identifier, u"between")) {
-            DateTextsOfBetween(i, dateColumns);
+            Between(i, columns);
         } else if (token.Is(SqlTokenKind::Identifier, u"in")) {
-            DateTextsOfInList(i, dateColumns);
+            InList(i, columns);
         }
+    }
+}
+
+void Rewrite::GroupByTerms(const SqliteColumns &columns)
+{
+    for (qsizetype group = 0; group < m_tokens.size(); ++group) {
+        const qsizetype by = NextSignificant(group);
+        if (!IsKeywordAt(group, u"group") || !IsKeywordAt(by, u"by"))
+            continue;
+        // The terms run to the end of the clause at this level of parentheses.
+        qsizetype termFirst = NextSignificant(by);
+        qsizetype termLast = -1;
+        int depth = 0;
+        auto closeTerm = [&] {
+            if (termFirst < 0 || termLast < termFirst || !IsName(termFirst) || !IsName(termLast))
+                return;
+            // Only a plain column reference: name, or names joined by dots.
+            bool expectName = true;
+            for (qsizetype i = termFirst; i <= termLast; ++i) {
+                if (m_tokens[i].IsTrivia())
+                    continue;
+                if (expectName ? !IsName(i) : !IsOperatorAt(i, u"."))
+                    return;
+                expectName = !expectName;
+            }
+            const Operand column = ColumnAt(termFirst, termLast, columns);
+            if (column.kind == OperandKind::Column && !IsNumberColumn(column.name, columns))
+                AppendCollation(termLast);
+        };
+        for (qsizetype i = termFirst; i >= 0 && i < m_tokens.size(); i = NextSignificant(i)) {
+            if (IsOperatorAt(i, u"(")) {
+                ++depth;
+            } else if (IsOperatorAt(i, u")")) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0) {
+                if (IsOperatorAt(i, u",")) {
+                    closeTerm();
+                    termFirst = NextSignificant(i);
+                    termLast = -1;
+                    continue;
+                }
+                static const char16_t *const ends[] = {u"having", u"order", u"limit", u"union", u"except",
+                                                       u"intersect", u"window"};
+                bool end = IsOperatorAt(i, u";");
+                for (const char16_t *word : ends)
+                    end = end || IsKeywordAt(i, word);
+                if (end)
+                    break;
+            }
+            termLast = i;
+        }
+        closeTerm();
     }
 }
 
@@ -405,7 +962,7 @@ QString ParseSqlServerDateText(const QString &text)
                              time.second, time.millisecond);
 }
 
-QString TranslateToSqlite(const QString &sql, const QSet<QString> &dateColumns)
+QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns)
 {
     Rewrite rewrite(sql);
     // An unterminated text, name or comment would swallow whatever is added after it; the
@@ -414,8 +971,47 @@ QString TranslateToSqlite(const QString &sql, const QSet<QString> &dateColumns)
         return sql;
     rewrite.TopToLimit();
     rewrite.IsNullToIfNull();
-    rewrite.DateTexts(dateColumns);
     rewrite.UnicodeTextPrefix();
     rewrite.BracketsWithDoubledClosing();
+    rewrite.Comparisons(columns);
+    rewrite.GroupByTerms(columns);
     return rewrite.Text();
+}
+
+const char kSqliteIndexedColumnsQuery[] =
+    "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_list(m.name) AS l, pragma_index_info(l.name) AS i "
+    "WHERE m.type = 'table' AND i.seqno = 0 "
+    "UNION SELECT m.name, c.name FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
+    "WHERE m.type = 'table' AND c.pk = 1 AND upper(c.type) = 'INTEGER'";
+
+void SqliteColumns::AddIndexed(const QString &table, const QString &column)
+{
+    indexed.insert(table.toLower() + QLatin1Char('.') + column.toLower());
+}
+
+void SqliteColumns::Add(const QString &name, const QString &declaredType)
+{
+    // SQLite's rules for a column's affinity, in their order.
+    const QString type = declaredType.toUpper();
+    const bool text = !type.contains(QLatin1String("INT"))
+                      && (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")));
+    const bool blob = !type.contains(QLatin1String("INT")) && !text && (type.isEmpty() || type.contains(QLatin1String("BLOB")));
+    const bool date = ClassifyDeclaredType(declaredType) == ColumnKind::DateTime;
+    const bool number = !text && !blob && !date;
+
+    const QString key = name.toLower();
+    if (date)
+        dates.insert(key);
+    if (!all.contains(key)) {
+        all.insert(key);
+        if (text)
+            texts.insert(key);
+        if (number)
+            numbers.insert(key);
+        return;
+    }
+    if (!text)
+        texts.remove(key);
+    if (!number)
+        numbers.remove(key);
 }

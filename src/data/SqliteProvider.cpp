@@ -3,10 +3,13 @@
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteSchema.h"
 #include "data/SqliteStrictSum.h"
+#include "data/SqliteVersion.h"
 
 #include <QFileInfo>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -26,6 +29,7 @@ TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
     : TQtSqlProvider(QStringLiteral("QSQLITE"), {QStringLiteral("BEGIN DEFERRED"), QStringLiteral("BEGIN IMMEDIATE"),
                                                  QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")})
 {
+    RequireSqliteVersion(sqlite3_libversion_number());
     Open(target);
     InstallStrictSum(Database());
     // A file that is no database opens without complaint; the first read of its schema tells.
@@ -64,26 +68,13 @@ void TSqliteProvider::CheckSchema()
         return;
 
     ForgetSchema();
-    QSet<QString> dateColumns;
-    const auto columns = NewStatement();
-    const QString sql = QStringLiteral(
-        "SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-        "WHERE m.type IN ('table', 'view')");
-    if (!columns->exec(sql))
-        throw Error(columns->lastError());
-    while (columns->next()) {
-        if (ClassifyDeclaredType(columns->value(1).toString()) == ColumnKind::DateTime)
-            dateColumns.insert(columns->value(0).toString().toLower());
-    }
-    if (columns->lastError().isValid())
-        throw Error(columns->lastError());
-    m_dateColumns = std::move(dateColumns);
+    m_columns = ReadSqliteColumns(Database());
     m_schemaVersion = current;
 }
 
 QString TSqliteProvider::Rewrite(const QString &sql) const
 {
-    return TranslateToSqlite(sql, m_dateColumns);
+    return TranslateToSqlite(sql, m_columns);
 }
 
 std::shared_ptr<TableInfo> TSqliteProvider::ReadTableInfo(const QString &table)

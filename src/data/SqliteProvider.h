@@ -1,9 +1,10 @@
 #pragma once
 // The SQLite backend: a venue database file opened through Qt's SQLite driver. Statements pass
-// the dialect rewrite first, which needs to know the date columns of the file; they are read from
-// the schema and read again whenever the schema version changes.
+// the dialect rewrite first, which needs to know the columns of the file and their declared
+// types; they are read from the schema and read again whenever the schema version changes.
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
+#include "data/SqliteDialect.h"
 
 #include <QSet>
 
@@ -28,5 +29,5 @@ private:
     void Open(const ProviderTarget &target);
 
     qint64 m_schemaVersion = -1;
-    QSet<QString> m_dateColumns;
+    SqliteColumns m_columns;
 };

@@ -1,6 +1,7 @@
 #include "data/SqliteStrictSum.h"
 
 #include "base/Exception.h"
+#include "data/DecimalSum.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -10,11 +11,9 @@
 namespace {
 
 struct SumState {
-    sqlite3_int64 integerSum;
-    double realSum;
+    DecimalSum sum;
     sqlite3_int64 count;
     bool approximate;  // a real value was added: the result is real
-    bool overflow;
     bool notNumber;    // a text or blob that is no number was met: the error is already set
 };
 
@@ -22,6 +21,15 @@ void Fail(sqlite3_context *context, const QByteArray &message)
 {
     sqlite3_result_error(context, message.constData(), int(message.size()));
     sqlite3_result_error_code(context, SQLITE_MISMATCH);
+}
+
+void FailNotNumber(sqlite3_context *context, sqlite3_value *value)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    QString shown = QString::fromUtf8(text ? text : "");
+    if (shown.size() > 40)
+        shown = shown.left(40) + QStringLiteral("...");
+    Fail(context, QStringLiteral("'%1' is not a valid number for SUM").arg(shown).toUtf8());
 }
 
 void SumStep(sqlite3_context *context, int, sqlite3_value **arguments)
@@ -34,27 +42,22 @@ void SumStep(sqlite3_context *context, int, sqlite3_value **arguments)
     switch (sqlite3_value_numeric_type(arguments[0])) {
     case SQLITE_NULL:
         return;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 value = sqlite3_value_int64(arguments[0]);
-        state->realSum += double(value);
-        if (!state->approximate && !state->overflow
-            && __builtin_add_overflow(state->integerSum, value, &state->integerSum))
-            state->overflow = true;
+    case SQLITE_INTEGER:
+        state->sum.AddInteger(sqlite3_value_int64(arguments[0]));
         break;
-    }
     case SQLITE_FLOAT:
-        state->realSum += sqlite3_value_double(arguments[0]);
+        // An infinity (a text such as '1e999' reads as one) is no decimal that could be added.
+        if (!state->sum.AddDouble(sqlite3_value_double(arguments[0]))) {
+            state->notNumber = true;
+            FailNotNumber(context, arguments[0]);
+            return;
+        }
         state->approximate = true;
         break;
-    default: {
+    default:
         state->notNumber = true;
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-        QString shown = QString::fromUtf8(text ? text : "");
-        if (shown.size() > 40)
-            shown = shown.left(40) + QStringLiteral("...");
-        Fail(context, QStringLiteral("'%1' is not a valid number for SUM").arg(shown).toUtf8());
+        FailNotNumber(context, arguments[0]);
         return;
-    }
     }
     ++state->count;
 }
@@ -62,14 +65,20 @@ void SumStep(sqlite3_context *context, int, sqlite3_value **arguments)
 void SumFinal(sqlite3_context *context)
 {
     auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, 0));
-    if (!state || state->count == 0 || state->notNumber)
-        return;  // no value: NULL
-    if (state->overflow)
-        Fail(context, QByteArrayLiteral("integer overflow"));
-    else if (state->approximate)
-        sqlite3_result_double(context, state->realSum);
-    else
-        sqlite3_result_int64(context, state->integerSum);
+    if (!state)
+        return;  // no row: NULL
+    // No value gives NULL; after a text that is no number the error is set already.
+    if (state->count > 0 && !state->notNumber) {
+        int64_t whole = 0;
+        if (state->approximate)
+            sqlite3_result_double(context, state->sum.Nearest());
+        else if (state->sum.ToInt64(&whole))
+            sqlite3_result_int64(context, whole);
+        else
+            Fail(context, QByteArrayLiteral("integer overflow"));
+    }
+    // SQLite calls the final step for every aggregate it started, also when a statement stops early.
+    state->sum.Release();
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // SQLite's SUM reads a text that is no number as 0, so a quantity column of a venue file that
 // holds such a text would silently count nothing. SQL Server refuses to add it; so does the SUM
-// installed here, with SQLITE_MISMATCH (the conversion code). Otherwise it is SQLite's SUM:
-// NULLs skipped, NULL for no value, an integer while every value is one, "integer overflow".
+// installed here, with SQLITE_MISMATCH (the conversion code). And it adds as SQL Server adds the
+// venue's decimal quantities: exactly, each stored double counting as the decimal its shortest
+// text shows, the result the double nearest to the exact sum (0.2 + 2.7 - 2.9 is 0, not 5.6e-17).
+// Otherwise it is SQLite's SUM: NULLs skipped, NULL for no value, an integer while every value
+// is one, "integer overflow" when that integer leaves 64 bits.
 #include <QSqlDatabase>
 
 // Installs the strict SUM on an open connection of Qt's SQLite driver. Throws EOleException(Fail)

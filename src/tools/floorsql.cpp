@@ -7,6 +7,7 @@
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD   (the SQL on standard output, for sqlite3)
 #include "data/SqliteDialect.h"
 #include "data/Tables.h"
+#include "data/SqliteSchema.h"
 #include "data/ValueConversion.h"
 #include "datetime/Clock.h"
 #include "generate/BusinessDate.h"
@@ -55,21 +56,6 @@ void Check(bool ok, const QSqlQuery &query)
         throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-// The lower-case names of the columns declared as dates, as the SQLite provider gathers them.
-QSet<QString> DateColumns(QSqlDatabase &db)
-{
-    QSet<QString> names;
-    QSqlQuery columns(db);
-    Check(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                                      "WHERE m.type IN ('table', 'view')")),
-          columns);
-    while (columns.next()) {
-        if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
-            names.insert(columns.value(0).toString().toLower());
-    }
-    return names;
-}
-
 // An integer read of a quantity: whole numbers as they are, a fraction to nearest, halves to even.
 QString HalfEvenInteger(const QString &column)
 {
@@ -85,9 +71,9 @@ struct Outlet {
 
 class FloorScript {
 public:
-    FloorScript(QSqlDatabase &db, QSet<QString> dateColumns) : m_db(db), m_dateColumns(std::move(dateColumns)) {}
+    FloorScript(QSqlDatabase &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
 
-    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_dateColumns); }
+    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_columns); }
 
     // A read of the run, printed for the shell to execute and run here for the values it needs.
     QSqlQuery Read(const QString &sql)
@@ -108,7 +94,7 @@ public:
 
 private:
     QSqlDatabase &m_db;
-    QSet<QString> m_dateColumns;
+    SqliteColumns m_columns;
 };
 
 void PrintFloor(QSqlDatabase &db, const QDate &day)
@@ -117,7 +103,7 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
     const QString dateText = SqlDateText(businessDate);
     const QString dateStamp = QString::number(DateTimeToUnixTime(businessDate));
     const QString createdTime = QString::number(static_cast<int32_t>(DateTimeToUnixTime(Now())));
-    FloorScript script(db, DateColumns(db));
+    FloorScript script(db, ReadSqliteColumns(db));
 
     script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
     script.Read(RunStatements::kParameterCheck);

@@ -1,17 +1,24 @@
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
+#include "data/SqlScript.h"
 #include "data/SqliteDialect.h"
 #include "data/ValueConversion.h"
 #include "generate/BusinessDate.h"
 #include "generate/RunStatements.h"
 #include "support/VenueDb.h"
+#include "data/SqliteSchema.h"
+#include "data/SqliteVersion.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <sqlite3.h>
 
 // Readable QString values in failure messages.
 static void PrintTo(const QString &text, std::ostream *out)
@@ -21,7 +28,28 @@ static void PrintTo(const QString &text, std::ostream *out)
 
 namespace {
 
-const QSet<QString> kDateColumns = {QStringLiteral("mt_date"), QStringLiteral("sw_storedate"), QStringLiteral("sw_resumedate")};
+// The columns of the venue's tables, declared as a venue file may declare them.
+SqliteColumns VenueColumns()
+{
+    SqliteColumns columns;
+    for (const char *name : {"MT_Date", "SW_StoreDate", "SW_ResumeDate"})
+        columns.Add(QString::fromLatin1(name), QStringLiteral("DATETIME"));
+    for (const char *name : {"SP_Name", "FD_No", "FD_Name", "MT_ID", "F_Flag", "F_OutPrintSetNo", "SW_StorePrintSetNo", "PFS_No"})
+        columns.Add(QString::fromLatin1(name), QStringLiteral("VARCHAR(20)"));
+    for (const char *name : {"CKYYXS_ID", "CKYYXS_Date", "PFS_CangKuID", "F_IfPackChild", "FD_WaveInterFaceCode"})
+        columns.Add(QString::fromLatin1(name), QStringLiteral("INTEGER"));
+    columns.Add(QStringLiteral("F_Quantity"), QStringLiteral("NUMERIC(18,4)"));
+    columns.Add(QStringLiteral("Untyped"), QString());
+    // A name of text in one table and of a number in another counts as neither.
+    columns.Add(QStringLiteral("Code"), QStringLiteral("CHAR(4)"));
+    columns.Add(QStringLiteral("Code"), QStringLiteral("INT"));
+    columns.AddIndexed(QStringLiteral("Food"), QStringLiteral("FD_No"));
+    columns.AddIndexed(QStringLiteral("His_Master"), QStringLiteral("MT_ID"));
+    columns.AddIndexed(QStringLiteral("His_Folio"), QStringLiteral("MT_ID"));
+    return columns;
+}
+
+const SqliteColumns kColumns = VenueColumns();
 
 // ---- tokenizer ------------------------------------------------------------------------------
 
@@ -84,6 +112,19 @@ struct RewriteCase {
     const char *out;
 };
 
+// The rewritten date comparisons, spelled out once.
+#define FORMS(day)                                                                                                    \
+    "'" day "','" day " 00:00','" day " 00:00:00','" day " 00:00:00.0','" day " 00:00:00.00','" day " 00:00:00.000','" day \
+    "T00:00','" day "T00:00:00','" day "T00:00:00.0','" day "T00:00:00.00','" day "T00:00:00.000'"
+#define EQUALS_DAY(column, day) "(" column " >= '" day "' AND " column " < '" day "~' AND " column " IN (" FORMS(day) "))"
+#define VALUE(column) "(replace(" column ",'T',' ')||substr(' 00:00:00.000',length(" column ")-9))"
+#define IN_DATE_FORM(column)                                                                                           \
+    "typeof(" column ")='text' AND length(" column ") IN (10,16,19,21,22,23) AND " VALUE(column)                      \
+    " GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]'"
+#define JOIN(a, b)                                                                                                     \
+    "(NOT (" a " <> " b " COLLATE RTRIM) AND likelihood(" a " >= rtrim(" b "),0.01) AND likelihood(" a " < " b "||'!',0.01) AND " \
+    "likelihood(" b " >= rtrim(" a "),0.01) AND likelihood(" b " < " a "||'!',0.01))"
+
 const RewriteCase kRewriteCases[] = {
     // TOP
     {"top in parentheses and nested selects",
@@ -107,26 +148,61 @@ const RewriteCase kRewriteCases[] = {
     {"isnull as a column name", "select t.isnull, isnull from t", "select t.isnull, isnull from t"},
 
     // Date texts
-    {"qualified column on the left", "where MT.MT_Date='2018/12/3'", "where MT.MT_Date='2018-12-03 00:00:00.000'"},
-    {"text on the left", "where '2018/12/3'=MT.MT_Date", "where '2018-12-03 00:00:00.000'=MT.MT_Date"},
+    {"qualified column on the left", "where MT.MT_Date='2018/12/3'", "where " EQUALS_DAY("MT.MT_Date", "2018-12-03")},
+    {"text on the left", "where '2018/12/3'=MT.MT_Date", "where " EQUALS_DAY("MT.MT_Date", "2018-12-03")},
     {"text on the left of a bracketed name", "where '2018/12/3' < dbo.His_Master.[MT_Date]",
-     "where '2018-12-03 00:00:00.000' < dbo.His_Master.[MT_Date]"},
-    {"bracketed column, two-digit year", "where [MT_Date] >= '12/3/18'", "where [MT_Date] >= '2018-12-03 00:00:00.000'"},
-    {"any case, N text", "where mt_DATE<>N'20181203'", "where mt_DATE<>'2018-12-03 00:00:00.000'"},
+     "where (dbo.His_Master.[MT_Date] >= '2018-12-03' AND " IN_DATE_FORM("dbo.His_Master.[MT_Date]") " AND "
+     VALUE("dbo.His_Master.[MT_Date]") " > '2018-12-03 00:00:00.000')"},
+    {"bracketed column, two-digit year", "where [MT_Date] >= '12/3/18'", "where ([MT_Date] >= '2018-12-03' AND " IN_DATE_FORM("[MT_Date]") " AND " VALUE("[MT_Date]") " >= '2018-12-03 00:00:00.000')"},
+    {"any case, N text", "where mt_DATE<>N'20181203'", "where (" IN_DATE_FORM("mt_DATE") " AND " VALUE("mt_DATE") " <> '2018-12-03 00:00:00.000')"},
     {"every comparison operator",
      "a.mt_date!='2018/12/3' or mt_date<'2018/12/3' or mt_date>'2018/12/3' or mt_date!<'2018/12/3' or mt_date!>'2018/12/3'",
-     "a.mt_date!='2018-12-03 00:00:00.000' or mt_date<'2018-12-03 00:00:00.000' or mt_date>'2018-12-03 00:00:00.000' or "
-     "mt_date!<'2018-12-03 00:00:00.000' or mt_date!>'2018-12-03 00:00:00.000'"},
-    {"comparison with time", "SW_StoreDate<='2018-12-3 13:05'", "SW_StoreDate<='2018-12-03 13:05:00.000'"},
-    {"comments around the operator", "MT_Date /*x*/ = -- y\n '2018/12/3'", "MT_Date /*x*/ = -- y\n '2018-12-03 00:00:00.000'"},
+     "(" IN_DATE_FORM("a.mt_date") " AND " VALUE("a.mt_date") " <> '2018-12-03 00:00:00.000') or "
+     "(mt_date < '2018-12-03~' AND " IN_DATE_FORM("mt_date") " AND " VALUE("mt_date") " < '2018-12-03 00:00:00.000') or "
+     "(mt_date >= '2018-12-03' AND " IN_DATE_FORM("mt_date") " AND " VALUE("mt_date") " > '2018-12-03 00:00:00.000') or "
+     "(mt_date >= '2018-12-03' AND " IN_DATE_FORM("mt_date") " AND " VALUE("mt_date") " >= '2018-12-03 00:00:00.000') or "
+     "(mt_date < '2018-12-03~' AND " IN_DATE_FORM("mt_date") " AND " VALUE("mt_date") " <= '2018-12-03 00:00:00.000')"},
+    {"comparison with time", "SW_StoreDate<='2018-12-3 13:05'", "(SW_StoreDate < '2018-12-03~' AND " IN_DATE_FORM("SW_StoreDate") " AND " VALUE("SW_StoreDate") " <= '2018-12-03 13:05:00.000')"},
+    {"comments around the operator", "MT_Date /*x*/ = -- y\n '2018/12/3'", EQUALS_DAY("MT_Date", "2018-12-03")},
     {"between", "where MT_Date not between '2018/12/1' and '2018/12/3'",
-     "where MT_Date not between '2018-12-01 00:00:00.000' and '2018-12-03 00:00:00.000'"},
-    {"in list", "where MT_Date in ('2018/12/1','12/3/2018')", "where MT_Date in ('2018-12-01 00:00:00.000','2018-12-03 00:00:00.000')"},
+     "where (" IN_DATE_FORM("MT_Date") " AND " VALUE("MT_Date") " NOT BETWEEN '2018-12-01 00:00:00.000' AND '2018-12-03 00:00:00.000')"},
+    {"in list", "where MT_Date in ('2018/12/1','12/3/2018')", "where (MT_Date >= '2018-12-01' AND MT_Date < '2018-12-03~' AND MT_Date IN (" FORMS("2018-12-01") "," FORMS("2018-12-03") "))"},
     {"other columns keep their texts", "where F_OutPrintSetNo='2018/12/3' and MT_ID='2018/2/30'",
-     "where F_OutPrintSetNo='2018/12/3' and MT_ID='2018/2/30'"},
+     "where (F_OutPrintSetNo >= '2018/12/3' AND F_OutPrintSetNo < '2018/12/3!' AND NOT (F_OutPrintSetNo <> '2018/12/3' COLLATE RTRIM)) and "
+     "(MT_ID >= '2018/2/30' AND MT_ID < '2018/2/30!' AND NOT (MT_ID <> '2018/2/30' COLLATE RTRIM))"},
     {"text inside a larger expression is left alone", "where MT_Date='2018/12/3'+x", "where MT_Date='2018/12/3'+x"},
-    {"function of the same name is no column", "where MT_Date('2018/2/30')='2018/2/30'", "where MT_Date('2018/2/30')='2018/2/30'"},
+    {"function of the same name is no column", "where MT_Date('2018/2/30')='2018/2/30'", "where MT_Date('2018/2/30')='2018/2/30' COLLATE RTRIM"},
     {"variable", "where MT_Date=@d", "where MT_Date=@d"},
+
+    // Trailing blanks
+    {"flag inside CASE", "Sum(Case When (F.F_Flag='N') And (F_IfPackChild=0) Then F_Quantity else 0 end) XS",
+     "Sum(Case When (F.F_Flag='N' COLLATE RTRIM) And (F_IfPackChild=0) Then F_Quantity else 0 end) XS"},
+    {"inequality", "where (F.F_Flag<>'P')", "where (F.F_Flag<>'P' COLLATE RTRIM)"},
+    {"outlet in WHERE keeps its index", "where (F.F_OutPrintSetNo='01  ')",
+     "where ((F.F_OutPrintSetNo >= '01' AND F.F_OutPrintSetNo < '01!' AND NOT (F.F_OutPrintSetNo <> '01' COLLATE RTRIM)))"},
+    {"join in WHERE keeps the indexes", "Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)",
+     "Where (" JOIN("FD.FD_No", "F.FD_No") ") And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
+    {"join of tables unknown", "from a full join b on a.FD_No = b.FD_No", "from a full join b on (NOT (a.FD_No <> b.FD_No COLLATE RTRIM))"},
+    {"ranges only towards an index",
+     "From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)",
+     "From Food FD,His_Folio F,His_Master MT Where ((NOT (FD.FD_No <> F.FD_No COLLATE RTRIM) AND likelihood(FD.FD_No >= rtrim(F.FD_No),0.01)"
+     " AND likelihood(FD.FD_No < F.FD_No||'!',0.01))) And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
+    {"no range into a subquery", "from (select FD_No from Food) x join Food y on x.FD_No = y.FD_No",
+     "from (select FD_No from Food) x join Food y on (NOT (x.FD_No <> y.FD_No COLLATE RTRIM) AND likelihood(y.FD_No >= rtrim(x.FD_No),0.01)"
+     " AND likelihood(y.FD_No < x.FD_No||'!',0.01))"},
+    {"group by", "Group By FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0",
+     "Group By FD.FD_No COLLATE RTRIM,FD.FD_Name COLLATE RTRIM,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0"},
+    {"numbers and numeric columns are left alone", "where F_IfPackChild=0 and YYXS.CKYYXS_ID=MX.CKYYXS_ID and PFS_CangKuID>'0' and 'a'=1",
+     "where F_IfPackChild=0 and YYXS.CKYYXS_ID=MX.CKYYXS_ID and PFS_CangKuID>'0' and 'a'=1"},
+    {"untyped and mixed columns: no range between two columns", "where Untyped='x' and Code='y' and Untyped=FD_No and Code=FD_No",
+     "where (Untyped >= 'x' AND Untyped < 'x!' AND NOT (Untyped <> 'x' COLLATE RTRIM)) and (Code >= 'y' AND Code < 'y!' AND NOT (Code <> 'y' COLLATE RTRIM))"
+     " and (NOT (Untyped <> FD_No COLLATE RTRIM)) and (NOT (Code <> FD_No COLLATE RTRIM))"},
+    {"unknown names and explicit collations", "where XS.Total = 'a' COLLATE NOCASE and q = 'b' and 'c' = upper(q)",
+     "where XS.Total = 'a' COLLATE NOCASE and q = 'b' COLLATE RTRIM and 'c' COLLATE RTRIM = upper(q)"},
+    {"texts in a list and between", "where F_Flag in ('N','F') and FD_No not between 'a' and 'b'",
+     "where NOT (F_Flag COLLATE RTRIM NOT IN ('N','F')) and FD_No COLLATE RTRIM not between 'a' and 'b'"},
+    {"text and text", "select case when 'a'='a ' then 1 end", "select case when 'a'='a ' COLLATE RTRIM then 1 end"},
+    {"comparison inside a larger expression", "where F_Flag||'x'='Nx' and FD_No='1'+1", "where F_Flag||'x'='Nx' COLLATE RTRIM and FD_No='1'+1"},
 
     // Quoted texts and comments pass unchanged.
     {"keywords inside texts and comments",
@@ -134,8 +210,8 @@ const RewriteCase kRewriteCases[] = {
      "select 'select top 1 x' s, 'ISNULL(a,b)' n /* select top 3 isnull(x) MT_Date='2018/2/30' */ from t -- MT_Date='1/1/18'"},
     {"date comparison inside a text", "select 'MT_Date=''2018/2/30''' from t", "select 'MT_Date=''2018/2/30''' from t"},
     {"quote inside a line comment", "select a -- it's\nfrom t where MT_Date='2018/12/3'",
-     "select a -- it's\nfrom t where MT_Date='2018-12-03 00:00:00.000'"},
-    {"N prefix dropped, content kept", "where SP_Name=N'仓库''s'", "where SP_Name='仓库''s'"},
+     "select a -- it's\nfrom t where " EQUALS_DAY("MT_Date", "2018-12-03")},
+    {"N prefix dropped, content kept", "where SP_Name=N'仓库''s'", "where (SP_Name >= '仓库''s' AND SP_Name < '仓库''s!' AND NOT (SP_Name <> '仓库''s' COLLATE RTRIM))"},
     {"bracketed name with a doubled bracket", "select [a]]\"b] from t", "select \"a]\"\"b\" from t"},
     {"full join unchanged", "select * from a full join b on a.x=b.x", "select * from a full join b on a.x=b.x"},
     {"unterminated text left for the database", "select top 1 'abc from t", "select top 1 'abc from t"},
@@ -145,7 +221,7 @@ class TranslateToSqliteTable : public testing::TestWithParam<RewriteCase> {};
 
 TEST_P(TranslateToSqliteTable, Rewrites)
 {
-    EXPECT_EQ(TranslateToSqlite(QString::fromUtf8(GetParam().in), kDateColumns), QString::fromUtf8(GetParam().out));
+    EXPECT_EQ(TranslateToSqlite(QString::fromUtf8(GetParam().in), kColumns), QString::fromUtf8(GetParam().out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, TranslateToSqliteTable, testing::ValuesIn(kRewriteCases), [](const auto &info) {
@@ -164,9 +240,10 @@ TEST(TranslateToSqlite, TheRunsStatements)
         QString in;
         const char *out;
     } cases[] = {
-        {"parameter check", RunStatements::kParameterCheck, "Select * From ZY_SysPara Where SP_Name='仓库接口模式'"},
+        {"parameter check", RunStatements::kParameterCheck,
+         "Select * From ZY_SysPara Where (SP_Name >= '仓库接口模式' AND SP_Name < '仓库接口模式!' AND NOT (SP_Name <> '仓库接口模式' COLLATE RTRIM))"},
         {"business-data check", RunStatements::BusinessDataCheck(SqlDateText(day)),
-         "Select * From His_Master Where MT_Date='2018-12-03 00:00:00.000' LIMIT 1"},
+         "Select * From His_Master Where " EQUALS_DAY("MT_Date", "2018-12-03") " LIMIT 1"},
         {"existing-document check", RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(day)),
          " Select MX.CKYYXSMX_ID  From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And "
          "YYXS.CKYYXS_Date=1543813110 LIMIT 1"},
@@ -176,8 +253,14 @@ TEST(TranslateToSqlite, TheRunsStatements)
         {"empty master result", RunStatements::kMasterTableQuery, "select * from CKY_YingYeXiaoShou LIMIT 0"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TranslateToSqlite(c.in, kDateColumns), QString::fromUtf8(c.out)) << c.name;
+        EXPECT_EQ(TranslateToSqlite(c.in, kColumns), QString::fromUtf8(c.out)) << c.name;
 }
+
+#undef FORMS
+#undef EQUALS_DAY
+#undef VALUE
+#undef IN_DATE_FORM
+#undef JOIN
 
 TEST(TranslateToSqlite, NoDateIsAConversionError)
 {
@@ -189,7 +272,7 @@ TEST(TranslateToSqlite, NoDateIsAConversionError)
     };
     for (const char *statement : statements) {
         try {
-            TranslateToSqlite(QString::fromUtf8(statement), kDateColumns);
+            TranslateToSqlite(QString::fromUtf8(statement), kColumns);
             ADD_FAILURE() << "no error for " << statement;
         } catch (const EOleException &e) {
             EXPECT_EQ(e.ErrorCode(), ResultCode::Conversion) << statement;
@@ -328,28 +411,28 @@ const char *const kVenueRows[] = {
     "INSERT INTO CKY_YingYeXiaoShouMingXi (CKYYXS_ID, CS_ID, CKHP_ID) VALUES (1, 7, 101)",
 };
 
+SqliteColumns ColumnsOf(const QSqlDatabase &db)
+{
+    return ReadSqliteColumns(db);
+}
+
 class VenueDatabase : public testing::Test {
 protected:
     void SetUp() override
     {
         for (const char *statement : kVenueRows)
             m_venue.Exec(QString::fromUtf8(statement));
-        // The columns declared as dates, gathered as the SQLite provider gathers them.
-        QSqlQuery columns(m_venue.Database());
-        ASSERT_TRUE(columns.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                                                "WHERE m.type = 'table'")));
-        while (columns.next()) {
-            if (ClassifyDeclaredType(columns.value(1).toString()) == ColumnKind::DateTime)
-                m_dateColumns.insert(columns.value(0).toString().toLower());
-        }
-        ASSERT_TRUE(m_dateColumns.contains(QStringLiteral("mt_date")));
+        // The columns and their types, gathered as the SQLite provider gathers them.
+        m_columns = ColumnsOf(m_venue.Database());
+        ASSERT_TRUE(m_columns.dates.contains(QStringLiteral("mt_date")));
     }
 
     // Every row of the translated statement, each as column name -> value text; the names of
     // the result columns, in their order, go to `columns` when it is given.
     QList<QMap<QString, QString>> Rows(const QString &sqlServerText, QStringList *columns = nullptr)
     {
-        const QString sql = TranslateToSqlite(sqlServerText, m_dateColumns);
+        // Read again each time, as the provider does when the schema changes: tests add tables.
+        const QString sql = TranslateToSqlite(sqlServerText, ColumnsOf(m_venue.Database()));
         QSqlQuery query(m_venue.Database());
         query.setForwardOnly(true);
         QList<QMap<QString, QString>> rows;
@@ -372,8 +455,10 @@ protected:
         return rows;
     }
 
+    void Execute(const QString &sql) { m_venue.Exec(sql); }
+
     TVenueDb m_venue;
-    QSet<QString> m_dateColumns;
+    SqliteColumns m_columns;
 };
 
 const TDateTime kDay = InitialBusinessDate(); // 2018-12-03
@@ -440,9 +525,206 @@ TEST_F(VenueDatabase, AggregationQueryFollowsTheOutletAndTheDay)
     EXPECT_EQ(items, (QStringList{"F5=101", "F7=2"}));
 }
 
+// ---- dates in any of SQLite's text forms ----------------------------------------------------
+
+// The aggregation's rows, sorted, each as FD_No|FD_Name|...|CunJiuKuCun.
+QStringList AggregationLines(const QList<QMap<QString, QString>> &rows)
+{
+    const char *const columns[] = {"FD_No", "FD_Name", "FD_WaveInterFaceCode", "XS", "TCP", "GSS", "JLS",
+                                   "HYKS", "HYCZS", "JFDH", "CJDH", "ShuLiang", "CunJiuKuCun"};
+    QStringList lines;
+    for (const auto &row : rows) {
+        QStringList values;
+        for (const char *column : columns)
+            values << row.value(QString::fromLatin1(column));
+        lines << values.join(QLatin1Char('|'));
+    }
+    lines.sort();
+    return lines;
+}
+
+const QStringList kOutletRowsOnTheDay = {
+    "F1|啤酒|101|2|1|1|2|1|1|1|1|11|0",
+    "F2|红酒|102|3|0|0|0|0|0|0|0|3|4",
+    "F5|白酒|105|0|0|0|0|0|0|0|0|0|4",
+    "F7|抵消存酒|107|0|0|0|0|0|0|0|0|0|2",
+};
+
+struct StoredForm {
+    const char *name;
+    const char *expression; // of the stored 'YYYY-MM-DD HH:MM:SS.SSS' in %1, keeping its datetime
+};
+
+const StoredForm kStoredForms[] = {
+    {"Day", "CASE WHEN substr(%1,12)='00:00:00.000' THEN substr(%1,1,10) ELSE %1 END"},
+    {"Minutes", "CASE WHEN substr(%1,18)='00.000' THEN substr(%1,1,16) ELSE %1 END"},
+    {"Seconds", "CASE WHEN substr(%1,21)='000' THEN substr(%1,1,19) ELSE %1 END"},
+    {"Milliseconds", "%1"},
+    {"TenthsOfSeconds", "CASE WHEN substr(%1,22)='00' THEN substr(%1,1,21) ELSE %1 END"},
+    {"TSeconds", "replace(CASE WHEN substr(%1,21)='000' THEN substr(%1,1,19) ELSE %1 END,' ','T')"},
+    {"TMinutes", "replace(CASE WHEN substr(%1,18)='00.000' THEN substr(%1,1,16) ELSE %1 END,' ','T')"},
+};
+
+struct DateFormCase {
+    const char *table;
+    const char *column;
+    StoredForm form;
+};
+
+std::vector<DateFormCase> DateFormCases()
+{
+    std::vector<DateFormCase> cases;
+    for (const auto &[table, column] : {std::pair{"His_Master", "MT_Date"}, std::pair{"StoredWine", "SW_StoreDate"},
+                                        std::pair{"StoredWine", "SW_ResumeDate"}})
+        for (const StoredForm &form : kStoredForms)
+            cases.push_back({table, column, form});
+    return cases;
+}
+
+class DateForms : public VenueDatabase, public testing::WithParamInterface<DateFormCase> {};
+
+TEST_P(DateForms, BillStoreAndResumeDatesCompareAsDates)
+{
+    const DateFormCase &c = GetParam();
+    Execute(QStringLiteral("UPDATE %1 SET %2 = %3")
+                .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column),
+                     QString::fromLatin1(c.form.expression).arg(QString::fromLatin1(c.column))));
+    EXPECT_EQ(Rows(QStringLiteral("Select top 1 * From His_Master Where MT_Date='20181203'")).size(), 1);
+    EXPECT_EQ(AggregationLines(Rows(RunStatements::OutletSalesQuery(QStringLiteral("'20181203'"), QStringLiteral("A'1")))), kOutletRowsOnTheDay);
+    // Stored 2018-12-01 09:00: held at noon, not yet at 08:59.
+    const auto stock = [&](const char *dateText) {
+        QStringList held;
+        for (const QString &line : AggregationLines(Rows(RunStatements::OutletSalesQuery(QString::fromLatin1(dateText), QStringLiteral("A'1")))))
+            held << line.section(QLatin1Char('|'), 0, 0) + QLatin1Char('=') + line.section(QLatin1Char('|'), 12, 12);
+        return held;
+    };
+    EXPECT_EQ(stock("'2018-12-01 12:00'"), (QStringList{"F2=4", "F5=101", "F7=2"}));
+    EXPECT_EQ(stock("'2018-12-01 08:59'"), (QStringList{"F5=101", "F7=2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, DateForms, testing::ValuesIn(DateFormCases()), [](const auto &info) {
+    return std::string(info.param.column) + "_" + info.param.form.name;
+});
+
+TEST_F(VenueDatabase, StoredValuesInNoDateFormMatchNoDate)
+{
+    for (const char *value : {"'2018-12-03 00:00:00+08:00'", "'2018-12-03x'", "'20181203'", "20181203", "'03/12/2018'",
+                              "'2018-12-03 00:00:00.0000'", "' 2018-12-03'", "X'323031382D31322D3033'"}) {
+        Execute(QStringLiteral("UPDATE His_Master SET MT_Date = %1 WHERE MT_ID = 1").arg(QString::fromLatin1(value)));
+        EXPECT_TRUE(Rows(QStringLiteral("Select top 1 * From His_Master Where MT_Date='20181203'")).isEmpty()) << value;
+        EXPECT_TRUE(Rows(QStringLiteral("Select top 1 * From His_Master Where MT_Date>'20181202'")).isEmpty()) << value;
+    }
+    // Stock stored on no date is not held; stock taken out on no date is not held either.
+    Execute(QStringLiteral("UPDATE StoredWine SET SW_StoreDate = 'soon' WHERE FD_No = 'F2'"));
+    Execute(QStringLiteral("UPDATE StoredWine SET SW_ResumeDate = 'later' WHERE SW_ResumeDate = '2018-12-05 00:00:00.000'"));
+    QStringList held;
+    for (const QString &line : AggregationLines(Rows(RunStatements::OutletSalesQuery(QStringLiteral("'20181130'"), QStringLiteral("A'1")))))
+        held << line.section(QLatin1Char('|'), 0, 0) + QLatin1Char('=') + line.section(QLatin1Char('|'), 12, 12);
+    EXPECT_EQ(held, (QStringList{"F5=100", "F7=2"}));
+}
+
+// ---- trailing blanks --------------------------------------------------------------------------
+
+TEST_F(VenueDatabase, TrailingBlanksDoNotCountLeadingBlanksAndLetterCaseDo)
+{
+    Execute(QStringLiteral("UPDATE ZY_SysPara SET SP_Name = SP_Name || '  '"));
+    EXPECT_EQ(Rows(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'")).size(), 1);
+    Execute(QStringLiteral("UPDATE ZY_SysPara SET SP_Name = ' ' || SP_Name"));
+    EXPECT_TRUE(Rows(QStringLiteral("Select * From ZY_SysPara Where SP_Name='仓库接口模式'")).isEmpty());
+
+    // Padding on every text the aggregation compares, joins or groups changes none of its rows.
+    Execute(QStringLiteral("UPDATE His_Folio SET F_Flag = F_Flag || ' ', F_OutPrintSetNo = F_OutPrintSetNo || '  ', FD_No = FD_No || ' '"));
+    Execute(QStringLiteral("UPDATE StoredWine SET SW_StorePrintSetNo = SW_StorePrintSetNo || ' ', FD_No = FD_No || '   '"));
+    EXPECT_EQ(AggregationLines(Rows(RunStatements::OutletSalesQuery(QStringLiteral("'20181203'"), QStringLiteral("A'1 ")))), kOutletRowsOnTheDay);
+
+    Execute(QStringLiteral("UPDATE His_Folio SET F_Flag = lower(F_Flag)"));
+    EXPECT_EQ(AggregationLines(Rows(RunStatements::OutletSalesQuery(QStringLiteral("'20181203'"), QStringLiteral("A'1")))).value(0),
+              QStringLiteral("F1|啤酒|101|0|0|0|0|0|0|0|0|16|0"));
+}
+
+// SQLite 3.40 serves a = b COLLATE RTRIM from an automatic index built without the collation, and
+// misses the rows; small tables without indexes make the planner build one.
+TEST_F(VenueDatabase, JoinsIgnoreTrailingBlanksWhateverThePlanner)
+{
+    Execute(QStringLiteral("CREATE TABLE T1 (K VARCHAR(10), V INTEGER)"));
+    Execute(QStringLiteral("CREATE TABLE T2 (K CHAR(10), W INTEGER)"));
+    Execute(QStringLiteral("INSERT INTO T1 VALUES ('a ', 1), ('b', 2), ('c', 3)"));
+    Execute(QStringLiteral("INSERT INTO T2 VALUES ('a', 10), ('b  ', 20), (' c', 30)"));
+    QStringList pairs;
+    for (const auto &row : Rows(QStringLiteral("select T1.V, T2.W from T1, T2 where T1.K = T2.K")))
+        pairs << row.value(QStringLiteral("V")) + QLatin1Char('-') + row.value(QStringLiteral("W"));
+    pairs.sort();
+    EXPECT_EQ(pairs, (QStringList{"1-10", "2-20"}));
+    EXPECT_EQ(Rows(QStringLiteral("select * from T2 where K in ('a', 'b')")).size(), 2);
+}
+
+// ---- index use --------------------------------------------------------------------------------
+
+// The statements of the run on a file with the venue schema and its indexes: every look-up by
+// outlet, item, bill and date goes through an index; no table is scanned whole and no index
+// made up on the fly.
+TEST(VenueIndexes, TheRunsLookUpsUseTheVenuesIndexes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString connectionName = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(dir.filePath(QStringLiteral("venue.db")));
+        ASSERT_TRUE(db.open());
+        QFile schema(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql"));
+        ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll()))) {
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
+        }
+        const SqliteColumns columns = ColumnsOf(db);
+        const auto plan = [&](const QString &sql) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + TranslateToSqlite(sql, columns)))
+                << query.lastError().text().toStdString();
+            QStringList details;
+            while (query.next())
+                details << query.value(3).toString();
+            return details.join(QLatin1Char('\n'));
+        };
+
+        const QString check = plan(QStringLiteral("Select top 1 * From His_Master Where MT_Date='20181203'"));
+        EXPECT_TRUE(check.contains(QLatin1String("USING INDEX IX_His_Master_MT_Date"))) << check.toStdString();
+
+        const QString outlet = plan(RunStatements::OutletSalesQuery(QStringLiteral("'20181203'"), QStringLiteral("01")));
+        for (const char *expected : {"SEARCH FD USING INDEX sqlite_autoindex_Food_1", "SEARCH SW USING INDEX IX_StoredWine_SW_StorePrintSetNo"})
+            EXPECT_TRUE(outlet.contains(QLatin1String(expected))) << expected << "\n" << outlet.toStdString();
+        EXPECT_TRUE(outlet.contains(QLatin1String("SEARCH F USING INDEX IX_His_Folio_F_OutPrintSetNo"))
+                    || outlet.contains(QLatin1String("SEARCH F USING INDEX IX_His_Folio_MT_ID")))
+            << outlet.toStdString();
+        for (const char *scan : {"SCAN F\n", "SCAN FD", "SCAN MT", "SCAN SW", "AUTOMATIC"})
+            EXPECT_FALSE((outlet + QLatin1Char('\n')).contains(QLatin1String(scan))) << scan << "\n" << outlet.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+// ---- the library's version ---------------------------------------------------------------------
+
+TEST(SqliteVersion, AnOlderLibraryIsRefusedNamingBothVersions)
+{
+    EXPECT_NO_THROW(RequireSqliteVersion(3039000));
+    EXPECT_NO_THROW(RequireSqliteVersion(3045001));
+    EXPECT_NO_THROW(RequireSqliteVersion(sqlite3_libversion_number()));
+    try {
+        RequireSqliteVersion(3031001);
+        ADD_FAILURE() << "3.31.1 was taken";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::Fail);
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The SQLite library is version 3.31.1, but the statements need SQLite 3.39.0 or later (FULL JOIN)"));
+    }
+}
+
 TEST_F(VenueDatabase, CompoundSelectWithTopIsRejectedNotMisread)
 {
-    const QString sql = TranslateToSqlite(QStringLiteral("select top 1 FD_No from Food union select FD_No from StoredWine"), m_dateColumns);
+    const QString sql = TranslateToSqlite(QStringLiteral("select top 1 FD_No from Food union select FD_No from StoredWine"), m_columns);
     QSqlQuery query(m_venue.Database());
     EXPECT_FALSE(query.exec(sql));
 }

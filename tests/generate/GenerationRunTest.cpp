@@ -220,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')",
                   kNotCloudWarehouse},
         CheckCase{"NoBillsThatDay", "UPDATE His_Master SET MT_Date = '2024-01-14 00:00:00.000'", kNoBusinessData},
+        CheckCase{"BillsOnADayInNoDateForm", "UPDATE His_Master SET MT_Date = '15/01/2024'", kNoBusinessData},
+        CheckCase{"ParameterNameWithLeadingBlank", "UPDATE ZY_SysPara SET SP_Name = ' ' || SP_Name", kNoModeSetting},
         CheckCase{"NoLinkedOutlet", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", kNoLinkedOutlet}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -259,6 +261,80 @@ INSTANTIATE_TEST_SUITE_P(
                     "(SELECT CK_ID FROM CKY_YingYeXiaoShou WHERE CKYYXS_ID = NEW.CKYYXS_ID) = 8 "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Venue data that SQL Server reads the same as the hand-worked venue: char padding on texts,
+// dates in another of SQLite's text forms, decimal quantities whose exact sum is 0.
+struct SameDataCase {
+    std::string name;
+    QString change; // statements separated by ";"
+};
+
+class GenerationSameDataTest : public GenerationTest, public ::testing::WithParamInterface<SameDataCase> {};
+
+TEST_P(GenerationSameDataTest, WritesTheSameDocuments)
+{
+    FillVenue(venue);
+    for (const QString &statement : SplitSqlScript(GetParam().change))
+        venue.Exec(statement);
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(venue.Rows(kDetailColumns), kWorkedOutDetails);
+}
+
+std::vector<SameDataCase> SameDataCases()
+{
+    std::vector<SameDataCase> cases = {
+        // 'N ' is a sale, 'P ' stays out of the total: every flag padded.
+        {"PaddedFlags", "UPDATE His_Folio SET F_Flag = F_Flag || ' '"},
+        {"PaddedOutletNumbers", "UPDATE His_Folio SET F_OutPrintSetNo = F_OutPrintSetNo || '  ';"
+                                "UPDATE StoredWine SET SW_StorePrintSetNo = SW_StorePrintSetNo || '  '"},
+        {"PaddedOutletTable", "UPDATE PrintFoodSet SET PFS_No = PFS_No || '  '"},
+        {"PaddedItemNumbers", "UPDATE His_Folio SET FD_No = FD_No || ' ';"
+                              "UPDATE StoredWine SET FD_No = FD_No || '    '"},
+        {"PaddedBillNumbers", "UPDATE His_Folio SET MT_ID = MT_ID || ' '"},
+        {"PaddedParameterName", "UPDATE ZY_SysPara SET SP_Name = SP_Name || ' '"},
+        {"DecimalLinesSummingToZero",
+         "DELETE FROM His_Folio WHERE FD_No = '1005';"
+         "INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES "
+         "('M1', '1005', 'A01', 0.2, 'N'), ('M1', '1005', 'A01', 2.7, 'N'), ('M1', '1005', 'A01', -2.9, 'N')"},
+    };
+    // Each of SQLite's text forms of the stored midnight, for the bill, store and resume dates.
+    const char *const forms[][2] = {
+        {"Day", "substr(%1,1,10)"},
+        {"Minutes", "substr(%1,1,16)"},
+        {"Seconds", "substr(%1,1,19)"},
+        {"TSeconds", "replace(substr(%1,1,19),' ','T')"},
+        {"TMilliseconds", "replace(%1,' ','T')"},
+    };
+    const char *const columns[][2] = {{"His_Master", "MT_Date"}, {"StoredWine", "SW_StoreDate"}, {"StoredWine", "SW_ResumeDate"}};
+    for (const auto &column : columns)
+        for (const auto &form : forms)
+            cases.push_back({std::string(column[1]) + "As" + form[0],
+                             QStringLiteral("UPDATE %1 SET %2 = %3")
+                                 .arg(QString::fromLatin1(column[0]), QString::fromLatin1(column[1]),
+                                      QString::fromLatin1(form[1]).arg(QString::fromLatin1(column[1])))});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(SqlServerReadsItAlike, GenerationSameDataTest, ::testing::ValuesIn(SameDataCases()),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(GenerationTest, DecimalQuantitiesAddUpAsSqlServerAddsThem)
+{
+    FillVenue(venue);
+    // Sales 1.2 + 2.2 - 2.9 = 0.5, read half to even as 0 (as doubles 0.5000000000000002, read 1);
+    // exchanges 0.2 + 4.6 + 5.1 + 5.6 = 15.5, read 16 (as doubles 15.499999999999998, read 15).
+    venue.Exec("DELETE FROM His_Folio WHERE FD_No = '1002'");
+    venue.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES "
+               "('M1', '1002', 'A01', 1.2, 'N'), ('M1', '1002', 'A01', 2.2, 'N'), ('M1', '1002', 'A01', -2.9, 'N'),"
+               "('M1', '1002', 'A01', 0.2, 'E'), ('M1', '1002', 'A01', 4.6, 'E'), ('M1', '1002', 'A01', 5.1, 'E'),"
+               "('M1', '1002', 'A01', 5.6, 'E')");
+    RecordingRunHost host(kDay);
+    ASSERT_EQ(Run(host), RunOutcome::Written);
+    QStringList expected = kWorkedOutDetails;
+    expected[1] = QStringLiteral("7|12|502|1002|红酒|0|0|0|0|0|0|16|0|16|0");
+    EXPECT_EQ(venue.Rows(kDetailColumns), expected);
+}
 
 TEST_F(GenerationTest, AMasterTableThatGeneratesNoKeyStopsTheRun)
 {

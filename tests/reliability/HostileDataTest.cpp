@@ -231,6 +231,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
+    DatesAndPadding, HostileValueTest,
+    ::testing::Values(
+        HostileCase{"BillDateAsDay", "UPDATE His_Master SET MT_Date = '2024-01-15'", {kBeer, kWine}, {}},
+        HostileCase{"BillDateNoDate", "UPDATE His_Master SET MT_Date = 'today'", {}, QStringLiteral("没有此日期的营业数据")},
+        HostileCase{"BillDateAsNumber", "UPDATE His_Master SET MT_Date = 20240115", {}, QStringLiteral("没有此日期的营业数据")},
+        HostileCase{"StoreDateNoDate", "UPDATE StoredWine SET SW_StoreDate = 'long ago'", {kBeerNoStock, kWine}, {}},
+        HostileCase{"ResumeDateNoDate", "UPDATE StoredWine SET SW_Resumed = 1, SW_ResumeDate = 'never'", {kBeerNoStock, kWine}, {}},
+        HostileCase{"ResumeDateLaterAsT", "UPDATE StoredWine SET SW_Resumed = 1, SW_ResumeDate = '2024-01-15T00:00:01'", {kBeer, kWine}, {}},
+        HostileCase{"PaddedFlagsAndNumbers",
+                    "UPDATE His_Folio SET F_Flag = F_Flag || '  ', FD_No = FD_No || ' ', F_OutPrintSetNo = F_OutPrintSetNo || ' ', "
+                    "MT_ID = MT_ID || ' '",
+                    {kBeer, kWine}, {}},
+        HostileCase{"LeadingBlankOutlet", "UPDATE His_Folio SET F_OutPrintSetNo = ' A'", {kBeerStockOnly}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
     HugeQuantities, HostileValueTest,
     ::testing::Values(
         HostileCase{"Int32Max", "UPDATE His_Folio SET F_Quantity = 2147483647 WHERE FD_No = '1001'",

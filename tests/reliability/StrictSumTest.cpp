@@ -1,6 +1,7 @@
 // SUM on a SQLite venue: SQLite's own SUM reads a text that is no number as 0, which would drop
-// quantities from the documents without a word. Through the data layer it refuses such a text
-// with the conversion code and otherwise adds as before.
+// quantities from the documents without a word, and adds binary fractions. Through the data layer
+// it refuses such a text with the conversion code and adds the decimals exactly, as SQL Server
+// adds the venue's decimal quantities.
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
 #include "base/Exception.h"
@@ -59,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
         SumCase{"(9223372036854775807), (-1), (1)", QVariant(qlonglong(9223372036854775807LL)), nullptr},
         SumCase{"(2), ('two')", QVariant(), "'two' is not a valid number for SUM"},
         SumCase{"(X'00ff'), (1)", QVariant(), "is not a valid number for SUM"},
-        SumCase{"(9223372036854775807), (1)", QVariant(), "integer overflow"}));
+        SumCase{"(9223372036854775807), (1)", QVariant(), "integer overflow"},
+        // Each stored double counts as the decimal its shortest text shows, added exactly.
+        SumCase{"(0.2), (2.7), (-2.9)", QVariant(0.0), nullptr},
+        SumCase{"(1.2), (2.2), (-2.9)", QVariant(0.5), nullptr},
+        SumCase{"(0.2), (4.6), (5.1), (5.6)", QVariant(15.5), nullptr},
+        SumCase{"(0.1), (0.2)", QVariant(0.3), nullptr},
+        SumCase{"(0.1), (2), ('0.2')", QVariant(2.3), nullptr},
+        SumCase{"(1e300), (1e-300), (-1e300)", QVariant(1e-300), nullptr},
+        SumCase{"(9223372036854775807), (0.5), (9223372036854775807)", QVariant(18446744073709551615.0), nullptr},
+        SumCase{"(1e308), (1e308), (-1e308)", QVariant(1e308), nullptr},
+        SumCase{"(2), ('1e999')", QVariant(), "is not a valid number for SUM"}));
 
 }
