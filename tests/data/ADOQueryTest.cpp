@@ -34,7 +34,9 @@ TEST(ADOQuerySqlText, HoldsTheStatementLinesEachFollowedByCrLf)
     }
 }
 
-TEST_F(VenueTest, OpenFetchesAllRowsAndNextWalksThem)
+class ADOQueryTest : public VenueFixture {};
+
+TEST_F(ADOQueryTest, OpenFetchesAllRowsAndNextWalksThem)
 {
     venue.Exec(QStringLiteral("insert into PrintFoodSet(PFS_No, PFS_CangKuID, PFS_Name) values ('01', 5, '吧台'), ('02', 0, NULL), ('03', 7, '厨房')"));
     TADOQuery query(&connection);
@@ -65,7 +67,7 @@ TEST_F(VenueTest, OpenFetchesAllRowsAndNextWalksThem)
     EXPECT_TRUE(connection.Connected());
 }
 
-TEST_F(VenueTest, ComponentErrorsAreDatabaseErrors)
+TEST_F(ADOQueryTest, ComponentErrorsAreDatabaseErrors)
 {
     TADOQuery query(&connection);
     query.SetSQLText(QStringLiteral("  \r\n "));
@@ -89,7 +91,7 @@ TEST_F(VenueTest, ComponentErrorsAreDatabaseErrors)
     EXPECT_THROW(open->Post(), EDatabaseError);
 }
 
-TEST_F(VenueTest, PostWritesOnlyTheAssignedColumnsAndReadsBackTheKey)
+TEST_F(ADOQueryTest, PostWritesOnlyTheAssignedColumnsAndReadsBackTheKey)
 {
     namespace T = Tables::CKY_YingYeXiaoShou;
     const auto query = OpenQuery(QStringLiteral("select top 0 * from CKY_YingYeXiaoShou"));
@@ -118,7 +120,7 @@ TEST_F(VenueTest, PostWritesOnlyTheAssignedColumnsAndReadsBackTheKey)
               QStringLiteral("0/pending upload"));
 }
 
-TEST_F(VenueTest, AssignmentsConvertToTheDeclaredColumnType)
+TEST_F(ADOQueryTest, AssignmentsConvertToTheDeclaredColumnType)
 {
     namespace T = Tables::CKY_YingYeXiaoShouMingXi;
     const auto query = OpenQuery(QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi"));
@@ -142,7 +144,7 @@ TEST_F(VenueTest, AssignmentsConvertToTheDeclaredColumnType)
               QStringLiteral("12,'007','5',2,4294898806,NULL"));
 }
 
-TEST_F(VenueTest, DateTextsAreStoredInTheFormTheirComparisonsUse)
+TEST_F(ADOQueryTest, DateTextsAreStoredInTheFormTheirComparisonsUse)
 {
     const auto query = OpenQuery(QStringLiteral("select top 0 * from His_Master"));
     query->Insert();
@@ -159,7 +161,7 @@ TEST_F(VenueTest, DateTextsAreStoredInTheFormTheirComparisonsUse)
     EXPECT_EQ(ResultCodeOf([&] { query->Post(); }), ResultCode::Conversion);
 }
 
-TEST_F(VenueTest, InsertNeedsAResultOfOneTable)
+TEST_F(ADOQueryTest, InsertNeedsAResultOfOneTable)
 {
     for (const char *sql : {"select * from Food F, His_Folio H", "select * from Food F join His_Folio H on F.FD_No=H.FD_No",
                             "select 1 as X"}) {
@@ -169,7 +171,7 @@ TEST_F(VenueTest, InsertNeedsAResultOfOneTable)
     }
 }
 
-TEST_F(VenueTest, OneOpenResultTakesManyRows)
+TEST_F(ADOQueryTest, OneOpenResultTakesManyRows)
 {
     namespace T = Tables::CKY_YingYeXiaoShouMingXi;
     const auto query = OpenQuery(QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi"));

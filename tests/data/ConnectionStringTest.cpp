@@ -1,13 +1,10 @@
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -33,8 +30,7 @@ TEST(TConnectionString, SystemStringsReadAndComposeUnchanged)
     EXPECT_EQ(stored.Compose(), kStored);
 }
 
-struct ParseCase {
-    const char *name;
+struct ParseCase : NamedCase {
     const char *text;
     Pairs pairs;
 };
@@ -68,12 +64,7 @@ TEST_P(ParseTable, ReadsPairsAndSurvivesComposeAndParse)
     EXPECT_EQ(TConnectionString::Parse(composed).Pairs(), GetParam().pairs) << composed.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, testing::ValuesIn(kParseCases), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, testing::ValuesIn(kParseCases), CaseName());
 
 TEST(TConnectionString, UnreadableTextIsAnError)
 {

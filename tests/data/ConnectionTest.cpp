@@ -27,7 +27,9 @@ int FreeLoopbackPort()
 
 } // namespace
 
-TEST_F(VenueTest, OpensAndClosesAnExistingFile)
+class ConnectionTest : public VenueFixture {};
+
+TEST_F(ConnectionTest, OpensAndClosesAnExistingFile)
 {
     EXPECT_FALSE(connection.Connected());
     connection.Open();
@@ -41,7 +43,7 @@ TEST_F(VenueTest, OpensAndClosesAnExistingFile)
     EXPECT_FALSE(connection.Connected());
 }
 
-TEST_F(VenueTest, ConnectionStringChangesOnlyWhileClosed)
+TEST_F(ConnectionTest, ConnectionStringChangesOnlyWhileClosed)
 {
     connection.Open();
     EXPECT_THROW(connection.SetConnectionString(QStringLiteral("Provider=SQLite;Data Source=x.db")), EDatabaseError);
@@ -51,7 +53,7 @@ TEST_F(VenueTest, ConnectionStringChangesOnlyWhileClosed)
     EXPECT_EQ(connection.ConnectionString(), QStringLiteral("Provider=SQLite;Data Source=x.db"));
 }
 
-TEST_F(VenueTest, MissingFileFailsWithGenericCodeAndIsNotCreated)
+TEST_F(ConnectionTest, MissingFileFailsWithGenericCodeAndIsNotCreated)
 {
     const QString missing = venue.DirPath() + QStringLiteral("/missing.db");
     TADOConnection other(QStringLiteral("Provider=SQLite;Data Source=") + missing);
@@ -60,7 +62,7 @@ TEST_F(VenueTest, MissingFileFailsWithGenericCodeAndIsNotCreated)
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
-TEST_F(VenueTest, FileThatIsNoDatabaseFailsWithGenericCode)
+TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsWithGenericCode)
 {
     const QString path = venue.DirPath() + QStringLiteral("/notes.db");
     QFile file(path);
@@ -72,7 +74,7 @@ TEST_F(VenueTest, FileThatIsNoDatabaseFailsWithGenericCode)
     EXPECT_FALSE(other.Connected());
 }
 
-TEST_F(VenueTest, BackendConnectionsAreReleased)
+TEST_F(ConnectionTest, BackendConnectionsAreReleased)
 {
     const qsizetype before = QSqlDatabase::connectionNames().size();
     {
@@ -92,11 +94,15 @@ TEST(SqlServerConnection, NothingListeningFailsAtOnceWithGenericCode)
 {
     const int port = FreeLoopbackPort();
     ASSERT_GT(port, 0);
+    const int connectTimeoutSeconds = 5;
     TADOConnection connection(QStringLiteral("Provider=SQLOLEDB;Password=x;User ID=sa;Initial Catalog=zysys;"
-                                             "Data Source=127.0.0.1,%1;Connect Timeout=5").arg(port));
+                                             "Data Source=127.0.0.1,%1;Connect Timeout=%2")
+                                  .arg(port)
+                                  .arg(connectTimeoutSeconds));
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(ResultCodeOf([&] { connection.Open(); }), ResultCode::Fail);
-    EXPECT_LT(timer.elapsed(), 4000);
+    // A refused connection fails without waiting out the login time-out.
+    EXPECT_LT(timer.elapsed(), connectTimeoutSeconds * 1000);
     EXPECT_FALSE(connection.Connected());
 }

@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 
-class VenueTest : public ::testing::Test {
+class VenueFixture : public ::testing::Test {
 protected:
-    // 200 ms busy time-out: long enough for normal work, short for the locking tests.
-    VenueTest() : connection(venue.ConnectionString(200)) {}
+    // Long enough for normal work, short for the locking tests.
+    static constexpr int kBusyTimeoutMs = 200;
+
+    VenueFixture() : connection(venue.ConnectionString(kBusyTimeoutMs)) {}
 
     std::unique_ptr<TADOQuery> OpenQuery(const QString &sql)
     {

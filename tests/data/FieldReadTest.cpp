@@ -45,7 +45,9 @@ const ReadCase readCases[] = {
 
 } // namespace
 
-TEST_F(VenueTest, ReadsFollowTheRoundingAndNullRules)
+class FieldReadTest : public VenueFixture {};
+
+TEST_F(FieldReadTest, ReadsFollowTheRoundingAndNullRules)
 {
     for (const ReadCase &c : readCases) {
         SCOPED_TRACE(c.expression);
@@ -59,7 +61,7 @@ TEST_F(VenueTest, ReadsFollowTheRoundingAndNullRules)
     }
 }
 
-TEST_F(VenueTest, ConversionErrorsQuoteTheText)
+TEST_F(FieldReadTest, ConversionErrorsQuoteTheText)
 {
     const auto query = OpenQuery(QStringLiteral("select '' as Empty, 'x1' as Bad"));
     try {
@@ -76,7 +78,7 @@ TEST_F(VenueTest, ConversionErrorsQuoteTheText)
     }
 }
 
-TEST_F(VenueTest, LargeIntegersReadWhole)
+TEST_F(FieldReadTest, LargeIntegersReadWhole)
 {
     const auto query = OpenQuery(QStringLiteral("select 4294898806 as V, -9223372036854775808 as M, NULL as N"));
     EXPECT_EQ(query->FieldByName(QStringLiteral("V")).AsLargeInt(), 4294898806LL);

@@ -3,12 +3,13 @@
 #include "base/Exception.h"
 #include "data/OdbcDiagnostics.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-struct MappingCase {
-    const char *what;
+struct MappingCase : NamedCase {
     std::vector<OdbcDiagRecord> records;
     uint32_t code;
     int nativeError;
@@ -59,12 +60,7 @@ TEST_P(SqlServerMapping, CodeAndNativeNumberFromTheFirstError)
     EXPECT_NE(error.Message(), QStringLiteral("fallback"));
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordedRecords, SqlServerMapping, testing::ValuesIn(mappingCases), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(RecordedRecords, SqlServerMapping, testing::ValuesIn(mappingCases), CaseName());
 
 TEST(SqlServerDiagError, UnknownRecordsDependOnWhatFailed)
 {

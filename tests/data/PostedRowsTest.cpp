@@ -5,7 +5,9 @@
 
 #include "data/Field.h"
 
-TEST_F(VenueTest, ManyPostsKeepTheCountTheCurrentRowAndEachRowsColumns)
+class PostedRowsTest : public VenueFixture {};
+
+TEST_F(PostedRowsTest, ManyPostsKeepTheCountTheCurrentRowAndEachRowsColumns)
 {
     venue.Exec(QStringLiteral("insert into His_Master(MT_ID, MT_Date) values ('A', '2024-01-01 00:00:00.000'), "
                               "('B', '2024-01-02 00:00:00.000')"));
@@ -43,7 +45,7 @@ TEST_F(VenueTest, ManyPostsKeepTheCountTheCurrentRowAndEachRowsColumns)
               QStringLiteral("T0,-,T2"));
 }
 
-TEST_F(VenueTest, FieldNamesResolveAnySpellingAndOnlyOnTheirOwnResult)
+TEST_F(PostedRowsTest, FieldNamesResolveAnySpellingAndOnlyOnTheirOwnResult)
 {
     venue.Exec(QStringLiteral("insert into Food(FD_No, FD_Name) values ('100001', '青岛啤酒')"));
     TADOQuery query(&connection);
@@ -59,7 +61,7 @@ TEST_F(VenueTest, FieldNamesResolveAnySpellingAndOnlyOnTheirOwnResult)
     EXPECT_THROW(query.FieldByName(QStringLiteral("fd_name")), EDatabaseError);
 }
 
-TEST_F(VenueTest, EachInsertStoresItsOwnValuesWhenConsecutiveRowsShareSome)
+TEST_F(PostedRowsTest, EachInsertStoresItsOwnValuesWhenConsecutiveRowsShareSome)
 {
     // Consecutive rows on one statement: values that repeat, change type, or turn NULL or empty.
     struct Row {

@@ -1,19 +1,15 @@
 #include "base/Exception.h"
 #include "data/ProviderTarget.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
-struct SqlServerCase {
-    const char *name;
+struct SqlServerCase : NamedCase {
     const char *connectionString;
     const char *odbc;
 };
@@ -86,12 +82,7 @@ TEST_P(SqlServerTable, OdbcString)
     EXPECT_EQ(target.loginTimeoutSeconds, 15);
 }
 
-INSTANTIATE_TEST_SUITE_P(ConnectionStrings, SqlServerTable, testing::ValuesIn(kSqlServerCases), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(ConnectionStrings, SqlServerTable, testing::ValuesIn(kSqlServerCases), CaseName());
 
 TEST(ResolveProvider, SqliteFileAndTimeouts)
 {

@@ -21,7 +21,9 @@ const StatementCase statementCases[] = {
 
 } // namespace
 
-TEST_F(VenueTest, StatementErrorsCarryTheirResultCodes)
+class ResultCodeTest : public VenueFixture {};
+
+TEST_F(ResultCodeTest, StatementErrorsCarryTheirResultCodes)
 {
     for (const StatementCase &c : statementCases) {
         SCOPED_TRACE(c.what);
@@ -33,7 +35,7 @@ TEST_F(VenueTest, StatementErrorsCarryTheirResultCodes)
     }
 }
 
-TEST_F(VenueTest, ConstraintViolationOnPostCarriesConstraintCode)
+TEST_F(ResultCodeTest, ConstraintViolationOnPostCarriesConstraintCode)
 {
     const auto query = OpenQuery(QStringLiteral("select top 0 * from Food"));
     query->Insert();
@@ -46,7 +48,7 @@ TEST_F(VenueTest, ConstraintViolationOnPostCarriesConstraintCode)
     EXPECT_EQ(venue.Scalar(QStringLiteral("select FD_Name from Food where FD_No='F1'")).toString(), QStringLiteral("啤酒"));
 }
 
-TEST_F(VenueTest, LockedDatabaseFailsWithGenericCodeAfterTheBusyTimeOut)
+TEST_F(ResultCodeTest, LockedDatabaseFailsWithGenericCodeAfterTheBusyTimeOut)
 {
     connection.Open();
     venue.Exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -55,13 +57,14 @@ TEST_F(VenueTest, LockedDatabaseFailsWithGenericCodeAfterTheBusyTimeOut)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(ResultCodeOf([&] { query.Open(); }), ResultCode::Fail);
-    EXPECT_GE(timer.elapsed(), 150);
+    // It waited most of the busy time-out (the clock and the waits are coarse) before failing.
+    EXPECT_GE(timer.elapsed(), kBusyTimeoutMs * 3 / 4);
     venue.Exec(QStringLiteral("ROLLBACK"));
     query.Open();
     EXPECT_TRUE(query.Eof());
 }
 
-TEST_F(VenueTest, WriteUnderAnotherWritersLockFailsWithGenericCode)
+TEST_F(ResultCodeTest, WriteUnderAnotherWritersLockFailsWithGenericCode)
 {
     venue.Exec(QStringLiteral("BEGIN IMMEDIATE"));
     const auto query = OpenQuery(QStringLiteral("select top 0 * from Food"));

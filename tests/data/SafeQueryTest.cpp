@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
-TEST_F(VenueTest, HandleFreesItsQueryAndLeavesTheConnectionOpen)
+class SafeQueryTest : public VenueFixture {};
+
+TEST_F(SafeQueryTest, HandleFreesItsQueryAndLeavesTheConnectionOpen)
 {
     std::weak_ptr<ISafeQuery> watcher;
     {
@@ -22,7 +24,7 @@ TEST_F(VenueTest, HandleFreesItsQueryAndLeavesTheConnectionOpen)
     EXPECT_TRUE(connection.Connected());
 }
 
-TEST_F(VenueTest, HandleIsReleasedWhenItsScopeIsLeftByAnException)
+TEST_F(SafeQueryTest, HandleIsReleasedWhenItsScopeIsLeftByAnException)
 {
     std::weak_ptr<ISafeQuery> watcher;
     const auto handler = [&] {

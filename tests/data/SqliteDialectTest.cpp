@@ -9,6 +9,8 @@
 #include "data/SqliteSchema.h"
 #include "data/SqliteVersion.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -19,12 +21,6 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -106,8 +102,7 @@ TEST(SqlTokenizer, UnterminatedTokensAreMarked)
 
 // ---- statement rewrites ---------------------------------------------------------------------
 
-struct RewriteCase {
-    const char *name;
+struct RewriteCase : NamedCase {
     const char *in;
     const char *out;
 };
@@ -224,12 +219,7 @@ TEST_P(TranslateToSqliteTable, Rewrites)
     EXPECT_EQ(TranslateToSqlite(QString::fromUtf8(GetParam().in), kColumns), QString::fromUtf8(GetParam().out));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TranslateToSqliteTable, testing::ValuesIn(kRewriteCases), [](const auto &info) {
-    std::string name;
-    for (const char c : std::string(info.param.name))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Statements, TranslateToSqliteTable, testing::ValuesIn(kRewriteCases), CaseName());
 
 // The run's own statements, as the run sends them for 2018-12-03.
 TEST(TranslateToSqlite, TheRunsStatements)
@@ -565,7 +555,7 @@ const StoredForm kStoredForms[] = {
     {"TMinutes", "replace(CASE WHEN substr(%1,18)='00.000' THEN substr(%1,1,16) ELSE %1 END,' ','T')"},
 };
 
-struct DateFormCase {
+struct DateFormCase : NamedCase {
     const char *table;
     const char *column;
     StoredForm form;
@@ -577,7 +567,7 @@ std::vector<DateFormCase> DateFormCases()
     for (const auto &[table, column] : {std::pair{"His_Master", "MT_Date"}, std::pair{"StoredWine", "SW_StoreDate"},
                                         std::pair{"StoredWine", "SW_ResumeDate"}})
         for (const StoredForm &form : kStoredForms)
-            cases.push_back({table, column, form});
+            cases.push_back({std::string(column) + "_" + form.name, table, column, form});
     return cases;
 }
 
@@ -602,9 +592,7 @@ TEST_P(DateForms, BillStoreAndResumeDatesCompareAsDates)
     EXPECT_EQ(stock("'2018-12-01 08:59'"), (QStringList{"F5=101", "F7=2"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryForm, DateForms, testing::ValuesIn(DateFormCases()), [](const auto &info) {
-    return std::string(info.param.column) + "_" + info.param.form.name;
-});
+INSTANTIATE_TEST_SUITE_P(EveryForm, DateForms, testing::ValuesIn(DateFormCases()), CaseName());
 
 TEST_F(VenueDatabase, StoredValuesInNoDateFormMatchNoDate)
 {

@@ -18,7 +18,9 @@ void InsertFood(TADOConnection &connection, const QString &number)
 
 } // namespace
 
-TEST_F(VenueTest, CommittedRowsStayAndUncommittedOnesAreRolledBack)
+class TransactionTest : public VenueFixture {};
+
+TEST_F(TransactionTest, CommittedRowsStayAndUncommittedOnesAreRolledBack)
 {
     {
         TTransaction transaction(connection, TTransaction::Mode::Immediate);
@@ -35,14 +37,15 @@ TEST_F(VenueTest, CommittedRowsStayAndUncommittedOnesAreRolledBack)
               QStringLiteral("kept:-"));
 }
 
-TEST_F(VenueTest, ImmediateTransactionWaitsForAnotherWriterThenFails)
+TEST_F(TransactionTest, ImmediateTransactionWaitsForAnotherWriterThenFails)
 {
     connection.Open();
     venue.Exec(QStringLiteral("BEGIN IMMEDIATE"));
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(ResultCodeOf([&] { TTransaction transaction(connection, TTransaction::Mode::Immediate); }), ResultCode::Fail);
-    EXPECT_GE(timer.elapsed(), 150);
+    // It waited most of the busy time-out (the clock and the waits are coarse) before failing.
+    EXPECT_GE(timer.elapsed(), kBusyTimeoutMs * 3 / 4);
     EXPECT_FALSE(connection.InTransaction());
     venue.Exec(QStringLiteral("COMMIT"));
 
@@ -53,7 +56,7 @@ TEST_F(VenueTest, ImmediateTransactionWaitsForAnotherWriterThenFails)
     EXPECT_EQ(ResultCodeOf([&] { InsertFood(other, QStringLiteral("x")); }), ResultCode::Fail);
 }
 
-TEST_F(VenueTest, OneTransactionAtATimeAndClosingEndsIt)
+TEST_F(TransactionTest, OneTransactionAtATimeAndClosingEndsIt)
 {
     TTransaction transaction(connection, TTransaction::Mode::Deferred);
     EXPECT_THROW(TTransaction(connection, TTransaction::Mode::Deferred), EDatabaseError);
@@ -63,7 +66,7 @@ TEST_F(VenueTest, OneTransactionAtATimeAndClosingEndsIt)
     EXPECT_EQ(venue.Scalar(QStringLiteral("select count(*) from Food")).toInt(), 0);
 }
 
-TEST_F(VenueTest, ExplicitRollbackDropsTheChangesAndReleasesTheLockAtOnce)
+TEST_F(TransactionTest, ExplicitRollbackDropsTheChangesAndReleasesTheLockAtOnce)
 {
     TTransaction transaction(connection, TTransaction::Mode::Immediate);
     InsertFood(connection, QStringLiteral("dropped"));
@@ -78,7 +81,7 @@ TEST_F(VenueTest, ExplicitRollbackDropsTheChangesAndReleasesTheLockAtOnce)
     EXPECT_EQ(venue.Scalar(QStringLiteral("select group_concat(FD_No) from Food")).toString(), QStringLiteral("other"));
 }
 
-TEST_F(VenueTest, RollbackAfterTheConnectionWasClosedLeavesALaterTransactionAlone)
+TEST_F(TransactionTest, RollbackAfterTheConnectionWasClosedLeavesALaterTransactionAlone)
 {
     TTransaction first(connection, TTransaction::Mode::Deferred);
     InsertFood(connection, QStringLiteral("lost"));

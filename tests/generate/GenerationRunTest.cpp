@@ -3,6 +3,7 @@
 #include "data/ADOQuery.h"
 #include "base/Exception.h"
 #include "data/SqlScript.h"
+#include "support/CaseName.h"
 #include "support/RunMessages.h"
 #include "datetime/Clock.h"
 
@@ -187,8 +188,7 @@ TEST_F(GenerationTest, MasterRowsWithoutDetailRowsDoNotCountAsDocuments)
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 5);
 }
 
-struct CheckCase {
-    const char *name;
+struct CheckCase : NamedCase {
     const char *setup;
     QString message;
 };
@@ -223,10 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"BillsOnADayInNoDateForm", "UPDATE His_Master SET MT_Date = '15/01/2024'", kNoBusinessData},
         CheckCase{"ParameterNameWithLeadingBlank", "UPDATE ZY_SysPara SET SP_Name = ' ' || SP_Name", kNoModeSetting},
         CheckCase{"NoLinkedOutlet", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", kNoLinkedOutlet}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
-struct FailureCase {
-    const char *name;
+struct FailureCase : NamedCase {
     const char *setup;
 };
 
@@ -260,12 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "WHEN NEW.CKYYXSMX_FoodNo = '1007' AND NEW.CS_ID = 12 AND "
                     "(SELECT CK_ID FROM CKY_YingYeXiaoShou WHERE CKYYXS_ID = NEW.CKYYXS_ID) = 8 "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 // Venue data that SQL Server reads the same as the hand-worked venue: char padding on texts,
 // dates in another of SQLite's text forms, decimal quantities whose exact sum is 0.
-struct SameDataCase {
-    std::string name;
+struct SameDataCase : NamedCase {
     QString change; // statements separated by ";"
 };
 
@@ -317,7 +315,7 @@ std::vector<SameDataCase> SameDataCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(SqlServerReadsItAlike, GenerationSameDataTest, ::testing::ValuesIn(SameDataCases()),
-                         [](const auto &info) { return info.param.name; });
+                         CaseName());
 
 TEST_F(GenerationTest, DecimalQuantitiesAddUpAsSqlServerAddsThem)
 {
@@ -386,8 +384,7 @@ private:
     TADOConnection m_other;
 };
 
-struct ReportCase {
-    const char *name;
+struct ReportCase : NamedCase {
     const char *setup;
     RunOutcome outcome;
     QStringList messages;
@@ -419,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNoLinkedOutlet}, 0},
         // A provider failure other than the generic one: the guarded open says nothing itself.
         ReportCase{"OutletQueryNotOpened", "DROP TABLE PrintFoodSet", RunOutcome::NotOpened, {}, 1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {

@@ -2,6 +2,7 @@
 // rows it wrote, and a dry run that rolls back.
 #include "GenerationFixture.h"
 
+#include "support/CaseName.h"
 #include "support/RunMessages.h"
 
 namespace {
@@ -51,7 +52,9 @@ const char kDetails[] =
     "CKYYXSMX_JiFenDuiHuan, CKYYXSMX_CunJiuDuiHuan, CKYYXSMX_ChuKuHeJi, CKYYXSMX_CunJiuShu, CKYYXSMX_CreateTime "
     "FROM CKY_YingYeXiaoShouMingXi ORDER BY CKYYXSMX_ID";
 
-TEST_F(GenerationTest, TheRowsHandedOnAreTheRowsWrittenAndTheCountsCountThem)
+class RunReportTest : public GenerationTest {};
+
+TEST_F(RunReportTest, TheRowsHandedOnAreTheRowsWrittenAndTheCountsCountThem)
 {
     FillVenue(venue);
     RowRecordingHost host(kDay);
@@ -65,7 +68,7 @@ TEST_F(GenerationTest, TheRowsHandedOnAreTheRowsWrittenAndTheCountsCountThem)
     EXPECT_EQ(host.messages, QStringList{RunMessages::kDone});
 }
 
-TEST_F(GenerationTest, ADryRunWritesTheSameRowsThenLeavesNothingAndSaysNothing)
+TEST_F(RunReportTest, ADryRunWritesTheSameRowsThenLeavesNothingAndSaysNothing)
 {
     FillVenue(venue);
     RowRecordingHost dry(kDay);
@@ -91,8 +94,7 @@ TEST_F(GenerationTest, ADryRunWritesTheSameRowsThenLeavesNothingAndSaysNothing)
     EXPECT_EQ(withoutCreatedTime(dry.details), withoutCreatedTime(real.details));
 }
 
-struct RefusalCase {
-    const char *name;
+struct RefusalCase : NamedCase {
     QStringList setup;
     TDateTime day;
     RunRefusal refusal;
@@ -127,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   kDay, RunRefusal::DocumentsExist},
                       RefusalCase{"NoLinkedOutlet", {"UPDATE PrintFoodSet SET PFS_CangKuID = 0"}, kDay,
                                   RunRefusal::NoLinkedOutlet}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 }

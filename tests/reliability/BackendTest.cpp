@@ -40,7 +40,7 @@ void InsertTextProbe(TADOConnection &connection, int id, const QString &varcharT
     query.Post();
 }
 
-TEST_P(BackendVenueTest, ChineseTextRoundTripsWholeAtEveryLength)
+TEST_P(BackendTest, ChineseTextRoundTripsWholeAtEveryLength)
 {
     // varchar(30) holds 15 Chinese characters in code page 936; Qt's own reading of it lost every
     // value longer than 10.
@@ -69,7 +69,7 @@ TEST_P(BackendVenueTest, ChineseTextRoundTripsWholeAtEveryLength)
     EXPECT_EQ(venue->Count(QStringLiteral("TextProbe WHERE V IS NULL OR N IS NULL")), 0);
 }
 
-TEST_P(BackendVenueTest, TextOutsideTheColumnsCodePageArrivesOrFailsButNeverTurnsIntoQuestionMarks)
+TEST_P(BackendTest, TextOutsideTheColumnsCodePageArrivesOrFailsButNeverTurnsIntoQuestionMarks)
 {
     venue->Exec(QStringLiteral("CREATE TABLE TextProbe (Id int NOT NULL PRIMARY KEY, V varchar(30) NULL, N nvarchar(30) NULL)"));
     TADOConnection connection(venue->ConnectionString());
@@ -103,7 +103,7 @@ const StatementCase statementCases[] = {
     {"text that is no number", "select * from Food where FD_WaveInterFaceCode = 'abc'", ResultCode::Conversion, true},
 };
 
-TEST_P(BackendVenueTest, StatementErrorsCarryTheCodesOfTheDesignNote)
+TEST_P(BackendTest, StatementErrorsCarryTheCodesOfTheDesignNote)
 {
     venue->Exec(QStringLiteral("insert into Food (FD_No, FD_Name, FD_WaveInterFaceCode) values ('F1', '啤酒', 1)"));
     TADOConnection connection(venue->ConnectionString());
@@ -132,7 +132,7 @@ const FailingInsert failingInserts[] = {
     {"too long for its column", "123456789012345678901234567890", "long", true},
 };
 
-TEST_P(BackendVenueTest, AFailedInsertLeavesNoTransactionAndNoLockBehind)
+TEST_P(BackendTest, AFailedInsertLeavesNoTransactionAndNoLockBehind)
 {
     venue->Exec(QStringLiteral("insert into Food (FD_No, FD_Name) values ('F1', '啤酒')"));
     const QString lockName = QStringLiteral("salesdocs-test");
@@ -190,7 +190,7 @@ void FillSmallVenue(TBackendVenue &v)
 
 const TDateTime kDay = PickDay(InitialBusinessDate(), 2024, 1, 15);
 
-TEST_P(BackendVenueTest, AFullRunWritesTheDocuments)
+TEST_P(BackendTest, AFullRunWritesTheDocuments)
 {
     FillSmallVenue(*venue);
     TADOConnection connection(venue->ConnectionString());
@@ -203,7 +203,7 @@ TEST_P(BackendVenueTest, AFullRunWritesTheDocuments)
               (QStringList{QStringLiteral("9|1|青岛啤酒纯生青岛啤酒纯生|2|2"), QStringLiteral("8|2||3|3")}));
 }
 
-TEST_P(BackendVenueTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
+TEST_P(BackendTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
     FillSmallVenue(*venue);
     const QString connectionString = venue->ConnectionString();
@@ -228,6 +228,6 @@ TEST_P(BackendVenueTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
     EXPECT_EQ(all, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BackendVenueTest, testing::Values(VenueBackend::Sqlite, VenueBackend::SqlServer), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, BackendTest, testing::Values(VenueBackend::Sqlite, VenueBackend::SqlServer), BackendName);
 
 } // namespace

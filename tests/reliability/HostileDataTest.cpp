@@ -6,6 +6,7 @@
 
 #include "base/Exception.h"
 #include "data/SqlScript.h"
+#include "support/CaseName.h"
 #include "support/RunMessages.h"
 
 #include <QFile>
@@ -95,8 +96,7 @@ const QString kBeerNoStock = QStringLiteral("7|501|1001|啤酒|2|0|0|0|0|0|0|0|2
 const QString kWine = QStringLiteral("7|502|1002|红酒|0|0|0|0|3|0|0|0|3|0");
 const QString kMasterOnly = QStringLiteral("7|||||||||||||");
 
-struct HostileCase {
-    const char *name;
+struct HostileCase : NamedCase {
     const char *change;   // statements separated by ";"
     QStringList documents; // the documents written; empty: the run must fail or refuse, writing nothing
     QString failure;       // part of the error or refusal message
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"SW_CanceledFlag", "UPDATE StoredWine SET SW_CanceledFlag = NULL", {kBeerNoStock, kWine}, {}},
         HostileCase{"SW_Resumed", "UPDATE StoredWine SET SW_Resumed = NULL", {kBeerNoStock, kWine}, {}},
         HostileCase{"SW_ResumeDate", "UPDATE StoredWine SET SW_ResumeDate = NULL", {kBeer, kWine}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     TextInNumbers, HostileValueTest,
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"F_Quantity", "UPDATE His_Folio SET F_Quantity = 'two' WHERE FD_No = '1001'", {}, QStringLiteral("two")},
         HostileCase{"SW_Quantity", "UPDATE StoredWine SET SW_Quantity = 'four'", {}, QStringLiteral("four")},
         HostileCase{"NumberAsText", "UPDATE His_Folio SET F_Quantity = ' 2 ' WHERE FD_No = '1001'", {kBeer, kWine}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     DatesAndPadding, HostileValueTest,
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "MT_ID = MT_ID || ' '",
                     {kBeer, kWine}, {}},
         HostileCase{"LeadingBlankOutlet", "UPDATE His_Folio SET F_OutPrintSetNo = ' A'", {kBeerStockOnly}, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     HugeQuantities, HostileValueTest,
@@ -266,6 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {}, QStringLiteral("not a whole number")},
         HostileCase{"HugeStock", "UPDATE StoredWine SET SW_Quantity = 5e9", {}, kOutOfRange},
         HostileCase{"NegativeHuge", "UPDATE His_Folio SET F_Quantity = -2147483649 WHERE FD_No = '1001'", {}, kOutOfRange}),
-    [](const auto &info) { return std::string(info.param.name); });
+    CaseName());
 
 }

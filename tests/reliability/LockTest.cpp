@@ -35,7 +35,7 @@ protected:
 // The test process is the other writer: it holds BEGIN IMMEDIATE on its own connection.
 class WriteLock {
 public:
-    explicit WriteLock(const VenueLook &look) : m_db(look.Db())
+    explicit WriteLock(const VenueLook &look) : m_db(look.Database())
     {
         QSqlQuery begin(m_db);
         m_held = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -57,15 +57,17 @@ private:
 TEST_F(LockTest, RunWaitsItsTimeOutForAHeldWriteLockThenFailsClearlyWritingNothing)
 {
     const QByteArray before = FileHash(file);
+    const int busyTimeoutMs = 1500;
     VenueLook look(file);
     CommandResult result;
     {
         WriteLock lock(look);
-        result = RunCli(ConnectionArgs(file, 1500));
+        result = RunCli(ConnectionArgs(file, busyTimeoutMs));
     }
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_GE(result.elapsedMs, 1400);
-    EXPECT_LT(result.elapsedMs, 15000);
+    // It waited its busy time-out, and not much longer than that.
+    EXPECT_GE(result.elapsedMs, busyTimeoutMs - 100);
+    EXPECT_LT(result.elapsedMs, 10 * busyTimeoutMs);
     EXPECT_EQ(result.err, QStringLiteral("database is locked (0x80004005)\n"));
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_EQ(look.Count(QStringLiteral("CKY_YingYeXiaoShou")), 0);
@@ -73,7 +75,7 @@ TEST_F(LockTest, RunWaitsItsTimeOutForAHeldWriteLockThenFailsClearlyWritingNothi
     EXPECT_EQ(FileHash(file), before);
 
     // With the lock gone the same run goes through.
-    EXPECT_EQ(RunCli(ConnectionArgs(file, 1500)).exitCode, 0);
+    EXPECT_EQ(RunCli(ConnectionArgs(file, busyTimeoutMs)).exitCode, 0);
     EXPECT_EQ(look.Count(QStringLiteral("CKY_YingYeXiaoShou")), 4);
 }
 

@@ -2,19 +2,14 @@
 // Helpers of the fault trials: the headless command and the venue generator as child processes,
 // an independent look at a venue file, and files made immutable for the length of a test.
 #include "support/CliProcess.h"
-#include "support/QueryRows.h"
 #include "support/RunMessages.h"
+#include "support/VenueDb.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
-#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -41,30 +36,10 @@ inline QByteArray FileHash(const QString &file)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// A connection of the test's own to a venue file, for looking at what a run left behind.
-class VenueLook {
+// A look at a venue file that a run left behind.
+class VenueLook : public TVenueLook {
 public:
-    explicit VenueLook(const QString &file) : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            ADD_FAILURE() << db.lastError().text().toStdString();
-    }
-    ~VenueLook()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    VenueLook(const VenueLook &) = delete;
-    VenueLook &operator=(const VenueLook &) = delete;
-
-    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
-
-    QStringList Rows(const QString &sql) const { return QueryRows(Db(), sql); }
-    int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
-    QString IntegrityCheck() const { return Rows(QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')); }
+    using TVenueLook::TVenueLook;
 
     // The day's documents without the generated keys and the created time, which differ from
     // run to run: warehouse, site, item and every quantity, sorted.
@@ -78,9 +53,6 @@ public:
             "FROM CKY_YingYeXiaoShou m LEFT JOIN CKY_YingYeXiaoShouMingXi d ON m.CKYYXS_ID = d.CKYYXS_ID "
             "ORDER BY 1, 6"));
     }
-
-private:
-    QString m_name;
 };
 
 // Makes a file or directory immutable (chattr +i) until destruction. Root ignores permission

@@ -18,6 +18,12 @@ struct SumCase {
     const char *error;    // part of the failure's message
 };
 
+// The rows summed name the case in the test list.
+void PrintTo(const SumCase &sum, std::ostream *out)
+{
+    *out << (*sum.values ? sum.values : "no rows");
+}
+
 class StrictSumTest : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(StrictSumTest, AddsNumbersAndRefusesTextThatIsNoNumber)

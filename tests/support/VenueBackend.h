@@ -150,7 +150,7 @@ private:
 };
 
 // The fixture: GetParam() names the backend; venue is ready in SetUp, or the test is skipped.
-class BackendVenueTest : public testing::TestWithParam<VenueBackend> {
+class BackendTest : public testing::TestWithParam<VenueBackend> {
 protected:
     void SetUp() override
     {

@@ -1,7 +1,10 @@
 #pragma once
-// A fresh venue database for tests: a SQLite file in a temporary directory, made from
-// db/sqlite/venue.sql, with a connection of its own (not the program's data layer) for seeding
-// rows and checking what the program wrote. Errors throw std::runtime_error.
+// Venue databases for tests, looked at through a connection of the test's own (not the program's
+// data layer), for seeding rows and checking what the program wrote. Errors throw
+// std::runtime_error.
+//  - TVenueLook: such a connection to an existing SQLite venue file;
+//  - TVenueDb: a fresh venue file in a temporary directory, made from db/sqlite/venue.sql (or
+//    another schema), with a look of its own.
 #include "data/SqlScript.h"
 #include "support/QueryRows.h"
 
@@ -14,27 +17,22 @@
 #include <atomic>
 #include <stdexcept>
 
-class TVenueDb {
+class TVenueLook {
 public:
-    explicit TVenueDb(const QString &schemaFile = QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql"))
-        : m_name(QStringLiteral("venue-db-%1").arg(++Serial()))
+    explicit TVenueLook(const QString &file) : m_name(QStringLiteral("venue-look-%1").arg(++Serial()))
     {
-        if (!m_dir.isValid())
-            throw std::runtime_error("cannot create a temporary directory");
-        m_path = m_dir.filePath(QStringLiteral("venue.db"));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(m_path);
+        db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        QFile schema(schemaFile);
-        if (!schema.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + schemaFile.toStdString());
-        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll())))
-            Exec(statement);
+        if (!db.open()) {
+            const std::string error = db.lastError().text().toStdString();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw std::runtime_error(error);
+        }
     }
 
-    ~TVenueDb()
+    ~TVenueLook()
     {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -43,20 +41,14 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
 
-    TVenueDb(const TVenueDb &) = delete;
-    TVenueDb &operator=(const TVenueDb &) = delete;
+    TVenueLook(const TVenueLook &) = delete;
+    TVenueLook &operator=(const TVenueLook &) = delete;
 
-    const QString &Path() const { return m_path; }
     QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
-    QString DirPath() const { return m_dir.path(); }
-    QString ConnectionString(int busyTimeoutMs = 2000) const
-    {
-        return QStringLiteral("Provider=SQLite;Data Source=%1;Busy Timeout=%2").arg(m_path).arg(busyTimeoutMs);
-    }
 
     void Exec(const QString &sql)
     {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        QSqlQuery query(Database());
         if (!query.exec(sql))
             throw std::runtime_error((query.lastError().text() + QStringLiteral(" in: ") + sql).toStdString());
     }
@@ -64,15 +56,16 @@ public:
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString &sql)
     {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        QSqlQuery query(Database());
         if (!query.exec(sql))
             throw std::runtime_error((query.lastError().text() + QStringLiteral(" in: ") + sql).toStdString());
         return query.next() ? query.value(0) : QVariant();
     }
 
     // Every row of a query, each as its columns' texts joined by "|".
-    QStringList Rows(const QString &sql) const { return QueryRows(QSqlDatabase::database(m_name, false), sql); }
+    QStringList Rows(const QString &sql) const { return QueryRows(Database(), sql); }
     int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
+    QString IntegrityCheck() const { return Rows(QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')); }
 
 private:
     static std::atomic<int> &Serial()
@@ -81,7 +74,46 @@ private:
         return serial;
     }
 
-    QTemporaryDir m_dir;
     QString m_name;
+};
+
+class TVenueDb {
+public:
+    explicit TVenueDb(const QString &schemaFile = QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql"))
+        : m_path(FileIn(m_dir)), m_look(m_path)
+    {
+        QFile schema(schemaFile);
+        if (!schema.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + schemaFile.toStdString());
+        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll())))
+            Exec(statement);
+    }
+
+    TVenueDb(const TVenueDb &) = delete;
+    TVenueDb &operator=(const TVenueDb &) = delete;
+
+    const QString &Path() const { return m_path; }
+    QSqlDatabase Database() const { return m_look.Database(); }
+    QString DirPath() const { return m_dir.path(); }
+    QString ConnectionString(int busyTimeoutMs = 2000) const
+    {
+        return QStringLiteral("Provider=SQLite;Data Source=%1;Busy Timeout=%2").arg(m_path).arg(busyTimeoutMs);
+    }
+
+    void Exec(const QString &sql) { m_look.Exec(sql); }
+    QVariant Scalar(const QString &sql) { return m_look.Scalar(sql); }
+    QStringList Rows(const QString &sql) const { return m_look.Rows(sql); }
+    int Count(const QString &table) const { return m_look.Count(table); }
+
+private:
+    static QString FileIn(const QTemporaryDir &dir)
+    {
+        if (!dir.isValid())
+            throw std::runtime_error("cannot create a temporary directory");
+        return dir.filePath(QStringLiteral("venue.db"));
+    }
+
+    QTemporaryDir m_dir;
     QString m_path;
+    TVenueLook m_look;
 };
