@@ -84,7 +84,8 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
     endpoint.Ignore(QStringLiteral("WAITFOR"));
     endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
     EndpointConnection connection(endpoint);
-    TOdbcStatement statement(connection.handle, 1);
+    const int timeoutSeconds = 1;
+    TOdbcStatement statement(connection.handle, timeoutSeconds);
     QElapsedTimer timer;
     timer.start();
     try {
@@ -94,8 +95,9 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
         EXPECT_EQ(error.ErrorCode(), ResultCode::Timeout) << error.what();
         EXPECT_EQ(error.SqlState(), QStringLiteral("HYT00"));
     }
-    EXPECT_GE(timer.elapsed(), 900);
-    EXPECT_LT(timer.elapsed(), 10000);
+    // It waited its time-out (less the clock's coarseness), and not much longer.
+    EXPECT_GE(timer.elapsed(), timeoutSeconds * 900);
+    EXPECT_LT(timer.elapsed(), timeoutSeconds * 10000);
 
     statement.ExecuteDirect(QStringLiteral("SELECT 7"));
     const ResultSet result = statement.ReadAll();

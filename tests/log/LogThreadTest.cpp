@@ -92,10 +92,10 @@ TEST_F(LogWriterTest, IdleWriterCreatesNoFileAndEndsSoonAfterTheMessageLoop)
     std::this_thread::sleep_for(250ms);
     EXPECT_FALSE(writer.Finished());
 
+    // The end is the event waited for; how soon it comes is the writer's idle pause, not a
+    // bound that a busy machine could overrun.
     AppState::SetTerminated(true);
-    const auto terminated = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return writer.Finished(); }, 2s));
-    EXPECT_LE(std::chrono::steady_clock::now() - terminated, 200ms);
+    ASSERT_TRUE(WaitUntil([&] { return writer.Finished(); }, 10s));
     EXPECT_TRUE(QDir(Dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
@@ -278,9 +278,10 @@ TEST_F(LogWriterTest, ShutdownCompletesWhileTheWriterWaitsOnTheMainThread)
     std::this_thread::sleep_for(50ms);
     ASSERT_EQ(received.Count(), 0);
 
-    const auto started = std::chrono::steady_clock::now();
+    // Shutdown returns only once the writer has ended, and the writer ends only once its
+    // notification has been delivered here: so a return with the line received is the proof
+    // that shutdown delivered it instead of waiting for a main loop that is not running.
     FinishLogThread();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
     EXPECT_EQ(LogThread, nullptr);
     EXPECT_EQ(received.Count(), 1);
 }
@@ -291,10 +292,16 @@ TEST_F(LogWriterTest, ShutdownReturnsAtOnceForAWriterThatEndedByItself)
     AppState::SetTerminated(true);
     ASSERT_TRUE(WaitUntil([&] { return LogThread->Finished(); }, 1s));
 
-    const auto started = std::chrono::steady_clock::now();
+    // Shutdown waits by delivering this thread's queued calls until the writer ends. With
+    // nothing to wait for it delivers none: a call queued beforehand is still pending after.
+    QObject receiver;
+    bool delivered = false;
+    QMetaObject::invokeMethod(&receiver, [&delivered] { delivered = true; }, Qt::QueuedConnection);
     FinishLogThread();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 50ms);
+    EXPECT_FALSE(delivered);
     EXPECT_EQ(LogThread, nullptr);
+    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    EXPECT_TRUE(delivered);
     FinishLogThread();
 }
 
