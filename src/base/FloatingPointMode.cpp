@@ -17,3 +17,22 @@ void EnsureFloatingPointMode()
     _FPU_SETCW(control);
 #endif
 }
+
+TFloatingPointModeScope::TFloatingPointModeScope() : m_rounding(std::fegetround())
+{
+#ifdef SALESDOCS_X87_CONTROL
+    fpu_control_t control;
+    _FPU_GETCW(control);
+    m_control = control;
+#endif
+    EnsureFloatingPointMode();
+}
+
+TFloatingPointModeScope::~TFloatingPointModeScope()
+{
+#ifdef SALESDOCS_X87_CONTROL
+    const auto control = static_cast<fpu_control_t>(m_control);
+    _FPU_SETCW(control);
+#endif
+    std::fesetround(m_rounding);
+}

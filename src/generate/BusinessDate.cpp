@@ -28,6 +28,7 @@ uint32_t DateTimeToUnixTime(TDateTime value)
 {
     if (!std::isfinite(value))
         throw EConvertError(QStringLiteral("Invalid date-time value for a time stamp"));
+    const TFloatingPointModeScope mode;
     const long double days = static_cast<long double>(value) - UnixEpochAtUtcPlus8();
     const long double seconds = days * static_cast<long double>(86400.0f);
     if (!(std::fabs(seconds) < 9.0e18L))

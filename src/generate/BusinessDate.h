@@ -10,7 +10,7 @@
 // Seconds since 1970-01-01 00:00 UTC of a local value, local time taken as UTC+8 whatever
 // the machine's zone; the low 32 bits of the rounded count, so dates before 1970 and from
 // 2106-02-08 on wrap. Throws EConvertError only for a value that is not finite or whose count
-// leaves the 64-bit range. Needs the floating-point mode of EnsureFloatingPointMode.
+// leaves the 64-bit range. Computes in the mode of EnsureFloatingPointMode whatever the caller's.
 uint32_t DateTimeToUnixTime(TDateTime value);
 
 // The day of the value as one SQL string literal 'yyyymmdd' ('20181203'), whatever the regional

@@ -2,6 +2,7 @@
 #include "support/RecordingPresenter.h"
 #include "support/VenueDb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,31 @@ TEST(ConnectionDialogTest, TheButtonBoxConfirmsAndCancels)
         EXPECT_EQ(dialog.result(), confirms ? QDialog::Accepted : QDialog::Rejected);
     }
     EXPECT_EQ(box->buttons().size(), 2);
+}
+
+// Confirmed without a change, the dialog gives back exactly the string it was offered: the
+// built-in one whole, its password and the keys the dialog does not show included.
+TEST(ConnectionDialogTest, ConfirmedUnchangedGivesBackTheBuiltInStringWhole)
+{
+    bool confirmed = false;
+    QTimer::singleShot(0, [&confirmed] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TConnectionDialog *>(widget);
+            auto *box = dialog && dialog->isVisible() ? dialog->findChild<QDialogButtonBox *>() : nullptr;
+            if (!box)
+                continue;
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    button->click();
+                    confirmed = true;
+                    return;
+                }
+            }
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(PromptConnectionString(nullptr, kBuiltIn), kBuiltIn);
+    EXPECT_TRUE(confirmed);
 }
 
 // The test button runs from a click signal: whatever it meets is shown there, the dialog stays.

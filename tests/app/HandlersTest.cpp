@@ -130,6 +130,16 @@ TEST_F(HandlersTest, ConfirmedDialogConnectsAndASecondClickClosesFirstAndOffersT
     EXPECT_EQ(window->acDavev().ConnectionString(), kBuiltIn);
 }
 
+TEST_F(HandlersTest, DialogConfirmedUnchangedSetsExactlyTheBuiltInString)
+{
+    TRecordingPresenter boxes;
+    QString offered;
+    AnswerDialog([](TConnectionDialog &d) { d.accept(); }, &offered);
+    window->btnConnectClick();
+    EXPECT_EQ(offered, kBuiltIn);
+    EXPECT_EQ(window->acDavev().ConnectionString(), kBuiltIn);
+}
+
 TEST_F(HandlersTest, AConnectionGivenAtStartIsOfferedInPlaceOfTheBuiltInOne)
 {
     TRecordingPresenter boxes;

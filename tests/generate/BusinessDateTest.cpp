@@ -1,13 +1,19 @@
 #include "base/Exception.h"
+#include "base/FloatingPointMode.h"
 #include "datetime/FormatSettings.h"
 #include "generate/BusinessDate.h"
-#include "ScopedFormatSettings.h"
+#include "datetime/ScopedFormatSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__i386__))
+#include <fpu_control.h>
+#define SALESDOCS_X87_CONTROL 1
+#endif
 
 namespace {
 
@@ -153,6 +159,28 @@ TEST(SqlDateText, RejectsAValueWithoutADay)
 {
     EXPECT_THROW(SqlDateText(std::nan("")), EConvertError);
     EXPECT_THROW(SqlDateText(1e300), EConvertError);
+}
+
+// 2024-01-15 00:01:51.500 sits so near a half second that only the extended arithmetic rounds
+// it down: computed in doubles it comes out as 1705248111.5 and rounds up.
+TEST(DateTimeToUnixTime, AHalfSecondStampComesOutOfTheExtendedArithmetic)
+{
+    const TDateTime stamp = EncodeDateTime(2024, 1, 15, 0, 1, 51, 500);
+    const volatile double epoch = 25569.0 + 8.0 / 24.0;
+    const double inDoubles = (stamp - epoch) * 86400.0;
+    ASSERT_NE(std::llrint(inDoubles), 1705248111) << "the stamp no longer tells the arithmetic apart";
+    EXPECT_EQ(DateTimeToUnixTime(stamp), 1705248111u);
+
+#ifdef SALESDOCS_X87_CONTROL
+    // A library may leave the x87 unit at 53-bit precision; the stamp must not change with it.
+    fpu_control_t saved;
+    _FPU_GETCW(saved);
+    const fpu_control_t doublePrecision = static_cast<fpu_control_t>((saved & ~_FPU_EXTENDED) | _FPU_DOUBLE);
+    _FPU_SETCW(doublePrecision);
+    const uint32_t underDoublePrecision = DateTimeToUnixTime(stamp);
+    _FPU_SETCW(saved);
+    EXPECT_EQ(underDoublePrecision, 1705248111u);
+#endif
 }
 
 TEST(EnsureFloatingPointMode, RestoresRoundToNearestEven)
