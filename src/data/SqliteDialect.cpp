@@ -105,6 +105,7 @@ public:
     void BracketsWithDoubledClosing();
     void Comparisons(const SqliteColumns &columns);
     void GroupByTerms(const SqliteColumns &columns);
+    void FullJoins(const SqliteColumns &columns);
 
     QString Text() const
     {
@@ -220,6 +221,20 @@ private:
         m_appended[i].prepend(QStringLiteral(" COLLATE RTRIM"));
         m_rewritten[i] = true;
     }
+
+    // What the output holds for tokens first..last, with what was appended after them.
+    QString Span(qsizetype first, qsizetype last) const
+    {
+        QString text;
+        for (qsizetype i = first; i <= last; ++i)
+            text += m_output[i] + m_appended[i];
+        return text;
+    }
+
+    // The parenthesis that closes (or opens) the one at i, -1 when there is none.
+    qsizetype MatchingClose(qsizetype open) const;
+    qsizetype MatchingOpen(qsizetype close) const;
+    bool FullJoinAt(qsizetype full, const SqliteColumns &columns, int number);
 
     void MarkEligibleClauses();
     void ReadTableAliases();
@@ -927,6 +942,204 @@ void Rewrite::BracketsWithDoubledClosing()
     }
 }
 
+// ---- FULL JOIN ---------------------------------------------------------------------------
+
+qsizetype Rewrite::MatchingClose(qsizetype open) const
+{
+    int depth = 0;
+    for (qsizetype i = open; i >= 0 && i < m_tokens.size(); i = NextSignificant(i)) {
+        if (IsOperatorAt(i, u"("))
+            ++depth;
+        else if (IsOperatorAt(i, u")") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype Rewrite::MatchingOpen(qsizetype close) const
+{
+    int depth = 0;
+    for (qsizetype i = close; i >= 0; i = PreviousSignificant(i)) {
+        if (IsOperatorAt(i, u")"))
+            ++depth;
+        else if (IsOperatorAt(i, u"(") && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+// SQLite 3.40 runs a FULL JOIN of two subqueries as a nested loop over both materialised
+// halves: rows(X) x rows(Y) ON tests. Of the shape
+//   SELECT list FROM (X) a FULL [OUTER] JOIN (Y) b ON a.c = b.d        (ends the SELECT)
+// the same rows come from X left-joined to Y plus the rows of Y that no row of X matches:
+//   WITH x AS (SELECT *, 1 AS marker, key FROM (X)), y AS (SELECT *, key FROM (Y))
+//   SELECT list FROM x a, y b WHERE 0
+//   UNION ALL SELECT list FROM x a LEFT JOIN y b ON a.key = b.key AND <ON>
+//   UNION ALL SELECT list FROM y b LEFT JOIN x a ON a.key = b.key AND <ON> WHERE a.marker IS NULL
+// The marker, never NULL in a row of X, tells a missing match from a row whose columns are NULL.
+// For texts the ON test compares with the RTRIM collation, which no automatic index serves
+// correctly, so each half gets rtrim() of its column as a key of the binary collation: equal
+// under RTRIM means equal keys, and the ON test stays to decide. The first, empty member
+// materialises both halves: SQLite plans a later use of a materialised half with no row estimate
+// of its own and then indexes it, where a first use keeps the subquery's (small) estimate and
+// loops. Anything else (other ON tests, a select list with *, DISTINCT, a clause after ON) is
+// left as it is.
+bool Rewrite::FullJoinAt(qsizetype full, const SqliteColumns &columns, int number)
+{
+    qsizetype join = NextSignificant(full);
+    if (IsKeywordAt(join, u"outer"))
+        join = NextSignificant(join);
+    if (!IsKeywordAt(join, u"join") || IsOperatorAt(PreviousSignificant(full), u"."))
+        return false;
+
+    // Left: FROM ( SELECT ... ) [AS] alias
+    const qsizetype leftAlias = PreviousSignificant(full);
+    if (!IsName(leftAlias) || IsReservedName(leftAlias))
+        return false;
+    qsizetype leftClose = PreviousSignificant(leftAlias);
+    if (IsKeywordAt(leftClose, u"as"))
+        leftClose = PreviousSignificant(leftClose);
+    if (!IsOperatorAt(leftClose, u")"))
+        return false;
+    const qsizetype leftOpen = MatchingOpen(leftClose);
+    const qsizetype from = PreviousSignificant(leftOpen);
+    if (leftOpen < 0 || !IsKeywordAt(NextSignificant(leftOpen), u"select") || !IsKeywordAt(from, u"from"))
+        return false;
+
+    // The SELECT that owns that FROM, at the same level, and what stands before it.
+    qsizetype select = -1;
+    int depth = 0;
+    for (qsizetype i = PreviousSignificant(from); i >= 0; i = PreviousSignificant(i)) {
+        if (IsOperatorAt(i, u")")) {
+            ++depth;
+        } else if (IsOperatorAt(i, u"(")) {
+            if (depth-- == 0)
+                return false;
+        } else if (depth == 0) {
+            if (IsOperatorAt(i, u";"))
+                return false;
+            if (IsOperatorAt(i, u"*")) {
+                const qsizetype before = PreviousSignificant(i);
+                if (IsOperatorAt(before, u",") || IsOperatorAt(before, u".") || IsKeywordAt(before, u"select"))
+                    return false; // the markers and keys would become result columns
+            }
+            if (IsKeywordAt(i, u"select")) {
+                select = i;
+                break;
+            }
+        }
+    }
+    const qsizetype beforeSelect = PreviousSignificant(select);
+    const qsizetype afterSelect = NextSignificant(select);
+    if (select < 0 || (beforeSelect >= 0 && !IsOperatorAt(beforeSelect, u"(") && !IsOperatorAt(beforeSelect, u";"))
+        || IsKeywordAt(afterSelect, u"distinct") || IsKeywordAt(afterSelect, u"all") || IsKeywordAt(afterSelect, u"top")
+        || afterSelect == from)
+        return false;
+
+    // Right: ( SELECT ... ) [AS] alias ON a.c = b.d
+    const qsizetype rightOpen = NextSignificant(join);
+    if (!IsOperatorAt(rightOpen, u"(") || !IsKeywordAt(NextSignificant(rightOpen), u"select"))
+        return false;
+    const qsizetype rightClose = MatchingClose(rightOpen);
+    if (rightClose < 0)
+        return false;
+    qsizetype rightAlias = NextSignificant(rightClose);
+    if (IsKeywordAt(rightAlias, u"as"))
+        rightAlias = NextSignificant(rightAlias);
+    const qsizetype on = NextSignificant(rightAlias);
+    if (!IsName(rightAlias) || IsReservedName(rightAlias) || !IsKeywordAt(on, u"on"))
+        return false;
+    const QString leftName = NameOf(leftAlias);
+    const QString rightName = NameOf(rightAlias);
+    if (leftName == rightName)
+        return false;
+
+    // The ON test: a.c = b.d in any number of parentheses, the last thing of the SELECT.
+    qsizetype condFirst = NextSignificant(on);
+    int parens = 0;
+    while (IsOperatorAt(condFirst, u"(")) {
+        ++parens;
+        condFirst = NextSignificant(condFirst);
+    }
+    auto qualified = [&](qsizetype i, QString *alias, qsizetype *name) {
+        const qsizetype dot = NextSignificant(i);
+        *name = NextSignificant(dot);
+        if (!IsName(i) || !IsOperatorAt(dot, u".") || !IsName(*name) || IsOperatorAt(NextSignificant(*name), u"."))
+            return false;
+        *alias = NameOf(i);
+        return true;
+    };
+    QString firstAlias;
+    QString secondAlias;
+    qsizetype firstColumn = -1;
+    qsizetype secondColumn = -1;
+    if (!qualified(condFirst, &firstAlias, &firstColumn))
+        return false;
+    const qsizetype equals = NextSignificant(firstColumn);
+    if (!IsOperatorAt(equals, u"=") || !qualified(NextSignificant(equals), &secondAlias, &secondColumn))
+        return false;
+    qsizetype condLast = secondColumn;
+    for (; parens > 0; --parens) {
+        condLast = NextSignificant(condLast);
+        if (!IsOperatorAt(condLast, u")"))
+            return false;
+    }
+    const qsizetype end = NextSignificant(condLast);
+    if (end >= 0 && !IsOperatorAt(end, u";") && !IsOperatorAt(end, u")"))
+        return false;
+    if (end >= 0 && IsOperatorAt(end, u")") && (beforeSelect < 0 || !IsOperatorAt(beforeSelect, u"(")))
+        return false;
+    if (!(firstAlias == leftName && secondAlias == rightName) && !(firstAlias == rightName && secondAlias == leftName))
+        return false;
+    const qsizetype leftColumn = firstAlias == leftName ? firstColumn : secondColumn;
+    const qsizetype rightColumn = firstAlias == leftName ? secondColumn : firstColumn;
+
+    const bool texts = columns.texts.contains(NameOf(leftColumn)) && columns.texts.contains(NameOf(rightColumn));
+    const QString x = QStringLiteral("\"left half %1\"").arg(number);
+    const QString y = QStringLiteral("\"right half %1\"").arg(number);
+    const QString marker = QStringLiteral("\"left row\"");
+    const QString key = QStringLiteral("\"join key\"");
+    const QString a = Span(leftAlias, leftAlias);
+    const QString b = Span(rightAlias, rightAlias);
+    const QString list = Span(select, PreviousSignificant(from));
+    QString condition = Span(NextSignificant(on), condLast);
+    if (texts)
+        condition = a + QLatin1Char('.') + key + QStringLiteral(" = ") + b + QLatin1Char('.') + key + QStringLiteral(" AND ") + condition;
+    // The comparison rewrite may have taken the column's own token: its name is given quoted.
+    auto quotedName = [&](qsizetype i) {
+        QString name = NameOf(i);
+        name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    };
+    const QString leftKey = texts ? QStringLiteral(", rtrim(") + quotedName(leftColumn) + QStringLiteral(") AS ") + key : QString();
+    const QString rightKey = texts ? QStringLiteral(", rtrim(") + quotedName(rightColumn) + QStringLiteral(") AS ") + key : QString();
+
+    // Put together by concatenation: a %1 in a subquery's text is no placeholder.
+    const QString sp = QStringLiteral(" ");
+    const QString text = QStringLiteral("WITH ") + x + QStringLiteral(" AS (SELECT *, 1 AS ") + marker + leftKey
+                         + QStringLiteral(" FROM ") + Span(leftOpen, leftClose) + QStringLiteral("), ") + y
+                         + QStringLiteral(" AS (SELECT *") + rightKey + QStringLiteral(" FROM ") + Span(rightOpen, rightClose)
+                         + QStringLiteral(") ") + list + QStringLiteral(" FROM ") + x + sp + a + QStringLiteral(", ") + y + sp + b
+                         + QStringLiteral(" WHERE 0 UNION ALL ") + list + QStringLiteral(" FROM ") + x + sp + a
+                         + QStringLiteral(" LEFT JOIN ") + y + sp + b + QStringLiteral(" ON ") + condition
+                         + QStringLiteral(" UNION ALL ") + list + QStringLiteral(" FROM ") + y + sp + b + QStringLiteral(" LEFT JOIN ")
+                         + x + sp + a + QStringLiteral(" ON ") + condition + QStringLiteral(" WHERE ") + a + QLatin1Char('.') + marker
+                         + QStringLiteral(" IS NULL");
+    Replace(select, condLast, text);
+    for (qsizetype i = select; i <= condLast; ++i)
+        m_appended[i].clear();
+    return true;
+}
+
+void Rewrite::FullJoins(const SqliteColumns &columns)
+{
+    int number = 0;
+    for (qsizetype i = 0; i < m_tokens.size(); ++i) {
+        if (IsKeywordAt(i, u"full") && !m_rewritten[i] && FullJoinAt(i, columns, number + 1))
+            ++number;
+    }
+}
+
 } // namespace
 
 QString ParseSqlServerDateText(const QString &text)
@@ -962,7 +1175,7 @@ QString ParseSqlServerDateText(const QString &text)
                              time.second, time.millisecond);
 }
 
-QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns)
+QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns, FullJoinForm fullJoin)
 {
     Rewrite rewrite(sql);
     // An unterminated text, name or comment would swallow whatever is added after it; the
@@ -975,6 +1188,8 @@ QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns)
     rewrite.BracketsWithDoubledClosing();
     rewrite.Comparisons(columns);
     rewrite.GroupByTerms(columns);
+    if (fullJoin == FullJoinForm::Rewritten)
+        rewrite.FullJoins(columns);
     return rewrite.Text();
 }
 

@@ -33,7 +33,14 @@
 // of the statement) has no index led by that column: it would only cost time.
 // Comparisons with numbers or with numeric columns are left as they are.
 //
-// FULL JOIN is left as it is. A TOP followed by PERCENT or WITH TIES is left for SQLite to reject.
+// FULL JOIN. SQLite 3.40 runs X FULL JOIN Y as a loop over every pair of rows. The shape
+//   SELECT list FROM (subquery) a FULL [OUTER] JOIN (subquery) b ON a.c = b.d   (ending the SELECT)
+// becomes X left-joined to Y plus the rows of Y that match no row of X (told by a marker column
+// of X's rows), with both halves as CTEs; for text columns an rtrim() key of each half lets
+// SQLite join them through an automatic index, and the ON test stays to decide. Other FULL
+// JOINs are left as they are.
+//
+// A TOP followed by PERCENT or WITH TIES is left for SQLite to reject.
 // A statement with an unterminated text, quoted name or comment is returned unchanged.
 #include <QSet>
 #include <QString>
@@ -59,7 +66,9 @@ struct SqliteColumns {
 extern const char kSqliteIndexedColumnsQuery[];
 
 // Throws EOleException(ResultCode::Conversion) when a text compared with a date column is no date.
-QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns);
+// FullJoinForm::AsWritten leaves every FULL JOIN as it is (the benchmark's literal floor).
+enum class FullJoinForm { Rewritten, AsWritten };
+QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns, FullJoinForm fullJoin = FullJoinForm::Rewritten);
 
 // Reads a date text as SQL Server reads it into a datetime under its default language
 // (us_english, month-day-year) and returns the stored form 'YYYY-MM-DD HH:MM:SS.SSS' (without

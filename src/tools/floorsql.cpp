@@ -4,7 +4,15 @@
 // transaction. The texts come from the generation code and the SQLite dialect rewrite, so the
 // benchmark's floor runs exactly the statements that the program runs, minus the program.
 //
-//   salesdocs-floorsql --db FILE --date YYYY-MM-DD   (the SQL on standard output, for sqlite3)
+// Two floors: "literal" runs the outlet query as its text is written (SQLite's own FULL JOIN of
+// the two halves, which SQLite 3.40 runs as a loop over every pair of rows); "best" runs the same
+// two halves, as the dialect rewrites them, joined by hand in the form SQLite plans best: the
+// stock rows that match no sales row (NOT IN, one look-up each), then the sales rows left-joined
+// to the stock rows through an index on the trailing-blank-free item number. The benchmark checks
+// that both write the same rows.
+//
+//   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best]
+//   (the SQL on standard output, for sqlite3)
 #include "data/SqliteDialect.h"
 #include "data/Tables.h"
 #include "data/SqliteSchema.h"
@@ -32,6 +40,7 @@ const char kConnectionName[] = "floorsql";
 struct Options {
     QString database;
     QDate day;
+    bool best = false;
 };
 
 Options Parse(const QStringList &args)
@@ -42,11 +51,13 @@ Options Parse(const QStringList &args)
             o.database = args[i + 1];
         else if (args[i] == QLatin1String("--date"))
             o.day = QDate::fromString(args[i + 1], Qt::ISODate);
+        else if (args[i] == QLatin1String("--floor") && (args[i + 1] == QLatin1String("literal") || args[i + 1] == QLatin1String("best")))
+            o.best = args[i + 1] == QLatin1String("best");
         else
             throw std::runtime_error("unknown argument " + args[i].toStdString());
     }
     if (args.size() % 2 == 0 || o.database.isEmpty() || !o.day.isValid())
-        throw std::runtime_error("usage: salesdocs-floorsql --db FILE --date YYYY-MM-DD");
+        throw std::runtime_error("usage: salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best]");
     return o;
 }
 
@@ -73,7 +84,7 @@ class FloorScript {
 public:
     FloorScript(QSqlDatabase &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
 
-    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_columns); }
+    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_columns, FullJoinForm::AsWritten); }
 
     // A read of the run, printed for the shell to execute and run here for the values it needs.
     QSqlQuery Read(const QString &sql)
@@ -97,7 +108,29 @@ private:
     SqliteColumns m_columns;
 };
 
-void PrintFloor(QSqlDatabase &db, const QDate &day)
+QString Between(const QString &text, const QString &from, const QString &to)
+{
+    const qsizetype start = text.indexOf(from);
+    const qsizetype end = start < 0 ? -1 : text.indexOf(to, start + from.size());
+    if (end < 0)
+        throw std::runtime_error("the outlet query no longer has the form the best floor is written for");
+    return text.mid(start + from.size(), end - start - from.size());
+}
+
+// The outlet query's two halves, as the dialect rewrites them, joined by hand.
+QString BestOutletQuery(const QString &literal)
+{
+    const QString sales = Between(literal, QStringLiteral(" From ("), QStringLiteral(" )XS Full Join"));
+    const QString stock = Between(literal, QStringLiteral(" )XS Full Join ("), QStringLiteral(" )CJ ON "));
+    return QStringLiteral("WITH s AS (SELECT *, rtrim(FD_No) AS k FROM (%1)), c AS (SELECT *, rtrim(FD_No) AS k FROM (%2)) "
+                          "SELECT FD_No, FD_Name, FD_WaveInterFaceCode, 0 XS, 0 TCP, 0 GSS, 0 JLS, 0 HYKS, 0 HYCZS, 0 JFDH, 0 CJDH,"
+                          " 0 ShuLiang, CunJiuKuCun FROM c WHERE k IS NULL OR k NOT IN (SELECT k FROM s WHERE k IS NOT NULL) "
+                          "UNION ALL SELECT s.FD_No, s.FD_Name, s.FD_WaveInterFaceCode, s.XS, s.TCP, s.GSS, s.JLS, s.HYKS, s.HYCZS,"
+                          " s.JFDH, s.CJDH, s.ShuLiang, IFNULL(c.CunJiuKuCun, 0) CunJiuKuCun FROM s LEFT JOIN c ON c.k = s.k")
+        .arg(sales, stock);
+}
+
+void PrintFloor(QSqlDatabase &db, const QDate &day, bool best)
 {
     const TDateTime businessDate = PickDay(InitialBusinessDate(), day.year(), day.month(), day.day());
     const QString dateText = SqlDateText(businessDate);
@@ -140,8 +173,9 @@ void PrintFloor(QSqlDatabase &db, const QDate &day)
         // Text values, which the columns' integer affinity converts as the program's assignment does.
         script.Emit(QStringLiteral("INSERT INTO CKY_YingYeXiaoShou (CS_ID,CK_ID,CKYYXS_Date) VALUES (%1,%2,%3)")
                         .arg(QuotedSqlText(siteId), QuotedSqlText(outlet.warehouseId), dateStamp));
+        const QString literal = script.Translate(RunStatements::OutletSalesQuery(dateText, outlet.number));
         script.Emit(detailInsert + detailValues.join(QLatin1Char(',')) + QStringLiteral(" FROM (")
-                    + script.Translate(RunStatements::OutletSalesQuery(dateText, outlet.number)) + QStringLiteral(")"));
+                    + (best ? BestOutletQuery(literal) : literal) + QStringLiteral(")"));
     }
     script.Emit(QStringLiteral("COMMIT"));
 }
@@ -160,7 +194,7 @@ int main(int argc, char **argv)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
-            PrintFloor(db, options.day);
+            PrintFloor(db, options.day, options.best);
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));

@@ -686,8 +686,13 @@ TEST(VenueIndexes, TheRunsLookUpsUseTheVenuesIndexes)
         EXPECT_TRUE(outlet.contains(QLatin1String("SEARCH F USING INDEX IX_His_Folio_F_OutPrintSetNo"))
                     || outlet.contains(QLatin1String("SEARCH F USING INDEX IX_His_Folio_MT_ID")))
             << outlet.toStdString();
-        for (const char *scan : {"SCAN F\n", "SCAN FD", "SCAN MT", "SCAN SW", "AUTOMATIC"})
+        for (const char *scan : {"SCAN F\n", "SCAN FD", "SCAN MT", "SCAN SW"})
             EXPECT_FALSE((outlet + QLatin1Char('\n')).contains(QLatin1String(scan))) << scan << "\n" << outlet.toStdString();
+        // The only indexes made up on the fly are those on the keys of the FULL JOIN's two
+        // materialised halves, one for each direction: none on a venue table.
+        EXPECT_EQ(outlet.count(QLatin1String("AUTOMATIC")), outlet.count(QLatin1String("AUTOMATIC COVERING INDEX (join key=?)")))
+            << outlet.toStdString();
+        EXPECT_EQ(outlet.count(QLatin1String("AUTOMATIC COVERING INDEX (join key=?) LEFT-JOIN")), 2) << outlet.toStdString();
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
