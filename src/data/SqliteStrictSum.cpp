@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QVariant>
+#include <cstdint>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -16,6 +17,20 @@ struct SumState {
     bool approximate;  // a real value was added: the result is real
     bool notNumber;    // a text or blob that is no number was met: the error is already set
 };
+
+// The state lives in SQLite's aggregate memory, zeroed at the first step. That memory is only
+// 8-byte aligned, and the sum's 128-bit mantissa needs 16: take room for the alignment and place
+// the state at the first suitable address (the same one at every step and at the end).
+SumState *StateOf(sqlite3_context *context, bool create)
+{
+    constexpr std::size_t alignment = alignof(SumState);
+    constexpr int room = int(sizeof(SumState) + alignment - 1);
+    void *memory = sqlite3_aggregate_context(context, create ? room : 0);
+    if (!memory)
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    return reinterpret_cast<SumState *>((address + alignment - 1) & ~std::uintptr_t(alignment - 1));
+}
 
 void Fail(sqlite3_context *context, const QByteArray &message)
 {
@@ -34,7 +49,7 @@ void FailNotNumber(sqlite3_context *context, sqlite3_value *value)
 
 void SumStep(sqlite3_context *context, int, sqlite3_value **arguments)
 {
-    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, sizeof(SumState)));
+    SumState *state = StateOf(context, true);
     if (!state || state->notNumber)
         return;
     // Numeric affinity: a text that reads as a number counts as that number, as SQL Server
@@ -64,7 +79,7 @@ void SumStep(sqlite3_context *context, int, sqlite3_value **arguments)
 
 void SumFinal(sqlite3_context *context)
 {
-    auto *state = static_cast<SumState *>(sqlite3_aggregate_context(context, 0));
+    SumState *state = StateOf(context, false);
     if (!state)
         return;  // no row: NULL
     // No value gives NULL; after a text that is no number the error is set already.
