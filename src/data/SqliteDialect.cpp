@@ -116,8 +116,12 @@ public:
     }
 
 private:
+    // -1 stands for "past the end" and stays there: a scan that ran off the end of an unbalanced
+    // statement must not start again at its first token.
     qsizetype NextSignificant(qsizetype i) const
     {
+        if (i < 0)
+            return -1;
         for (++i; i < m_tokens.size(); ++i)
             if (!m_tokens[i].IsTrivia())
                 return i;

@@ -252,6 +252,20 @@ TEST(TranslateToSqlite, TheRunsStatements)
 #undef IN_DATE_FORM
 #undef JOIN
 
+// Unbalanced statements (values are spliced in as text, so any shape can arrive) come back in
+// finite time; this one once sent the scan of the FROM clause round for ever.
+TEST(TranslateToSqlite, FinishesOnUnbalancedParentheses)
+{
+    const char *statements[] = {
+        "SELECT ISNULL(XS.FD_No,CJ.FD_No) FD_No From (Select 1 /* c */ -- x\n) XS Full Join (SELECT 12",
+        "select * from (select * from t",
+        "select * from t join (select 1",
+        "select * from (",
+    };
+    for (const char *statement : statements)
+        EXPECT_NO_THROW((void)TranslateToSqlite(QString::fromUtf8(statement), kColumns)) << statement;
+}
+
 TEST(TranslateToSqlite, NoDateIsAConversionError)
 {
     const char *statements[] = {
