@@ -52,8 +52,7 @@ bool NeedsNothing(RunRefusal refusal)
 
 QString StampAsLocalTime(uint32_t stamp)
 {
-    // The stamps count local time as UTC+8, whatever the machine's zone.
-    return QDateTime::fromSecsSinceEpoch(qint64(stamp) + 8 * 3600, QTimeZone::utc())
+    return QDateTime::fromSecsSinceEpoch(qint64(stamp) + kStampUtcOffsetSeconds, QTimeZone::utc())
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

@@ -166,12 +166,16 @@ QString TOdbcProvider::InsertSql(const QString &table, const QStringList &column
 
 QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    const QString key = ColumnSetKey(table.name, columns);
-    auto found = m_inserts.find(key);
-    if (found == m_inserts.end()) {
-        PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
-        prepared.statement->Prepare(prepared.plan.sql);
-        found = m_inserts.emplace(key, std::move(prepared)).first;
+    auto found = m_lastInsert.entry;
+    if (!m_lastInsert.valid || m_lastInsert.table != table.name || m_lastInsert.columns != columns) {
+        const QString key = ColumnSetKey(table.name, columns);
+        found = m_inserts.find(key);
+        if (found == m_inserts.end()) {
+            PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
+            prepared.statement->Prepare(prepared.plan.sql);
+            found = m_inserts.emplace(key, std::move(prepared)).first;
+        }
+        m_lastInsert = {table.name, columns, found, true};
     }
     TOdbcStatement &statement = *found->second.statement;
     QVector<QVariant> bound;
@@ -200,6 +204,7 @@ QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &col
         // The failed batch may still hold results, and with them the connection's one result
         // stream: the statement goes, its handle freed with whatever it held, and the next insert
         // prepares a fresh one.
+        m_lastInsert.valid = false;
         m_inserts.erase(found);
         throw;
     }

@@ -55,4 +55,12 @@ private:
         InsertPlan plan;
     };
     std::map<QString, PreparedInsert> m_inserts;
+    // The insert of the previous row: a run posts many rows with the same columns, and building
+    // the key to find the statement again would cost more than comparing with the last one.
+    struct {
+        QString table;
+        QStringList columns;
+        std::map<QString, PreparedInsert>::iterator entry;
+        bool valid = false;
+    } m_lastInsert;
 };

@@ -154,11 +154,6 @@ QVariant TQtSqlProvider::InsertRow(const TableInfo &table, const QStringList &co
     return RunInsert(table, columns, values);
 }
 
-QVariant TQtSqlProvider::InsertedKey(QSqlQuery &statement, const TableInfo &table)
-{
-    return table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
-}
-
 QVariant TQtSqlProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
     InsertStatementEntry &entry = InsertStatement(table, columns);
@@ -185,7 +180,7 @@ QVariant TQtSqlProvider::RunInsert(const TableInfo &table, const QStringList &co
         entry.bound.clear();
         throw Error(error);
     }
-    const QVariant key = InsertedKey(statement, table);
+    const QVariant key = table.identityColumn.isEmpty() ? QVariant() : QVariant(statement.lastInsertId().toLongLong());
     const QSqlError error = statement.lastError();
     statement.finish();
     if (error.isValid()) {

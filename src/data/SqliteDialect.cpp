@@ -478,12 +478,7 @@ void Rewrite::ReadTableAliases()
             // One item: a table name or a parenthesised subquery, then its alias.
             QString table;
             if (IsOperatorAt(i, u"(")) {
-                int depth = 0;
-                for (; i >= 0; i = NextSignificant(i)) {
-                    depth += IsOperatorAt(i, u"(") ? 1 : IsOperatorAt(i, u")") ? -1 : 0;
-                    if (depth == 0)
-                        break;
-                }
+                i = MatchingClose(i);
             } else if (IsName(i)) {
                 while (IsOperatorAt(NextSignificant(i), u".") && IsName(NextSignificant(NextSignificant(i))))
                     i = NextSignificant(NextSignificant(i));
@@ -1196,12 +1191,6 @@ QString TranslateToSqlite(const QString &sql, const SqliteColumns &columns, Full
         rewrite.FullJoins(columns);
     return rewrite.Text();
 }
-
-const char kSqliteIndexedColumnsQuery[] =
-    "SELECT m.name, i.name FROM sqlite_master AS m, pragma_index_list(m.name) AS l, pragma_index_info(l.name) AS i "
-    "WHERE m.type = 'table' AND i.seqno = 0 "
-    "UNION SELECT m.name, c.name FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-    "WHERE m.type = 'table' AND c.pk = 1 AND upper(c.type) = 'INTEGER'";
 
 void SqliteColumns::AddIndexed(const QString &table, const QString &column)
 {

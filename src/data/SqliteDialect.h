@@ -61,10 +61,6 @@ struct SqliteColumns {
     void AddIndexed(const QString &table, const QString &column);
 };
 
-// The statement that lists the first column of every index, and every INTEGER PRIMARY KEY, as
-// table, column: what SqliteColumns::AddIndexed takes.
-extern const char kSqliteIndexedColumnsQuery[];
-
 // Throws EOleException(ResultCode::Conversion) when a text compared with a date column is no date.
 // FullJoinForm::AsWritten leaves every FULL JOIN as it is (the benchmark's literal floor).
 enum class FullJoinForm { Rewritten, AsWritten };

@@ -7,6 +7,9 @@
 #include <QString>
 #include <cstdint>
 
+// The stamps take local time as this many seconds ahead of UTC, whatever the machine's zone.
+constexpr int kStampUtcOffsetSeconds = 8 * 3600;
+
 // Seconds since 1970-01-01 00:00 UTC of a local value, local time taken as UTC+8 whatever
 // the machine's zone; the low 32 bits of the rounded count, so dates before 1970 and from
 // 2106-02-08 on wrap. Throws EConvertError only for a value that is not finite or whose count
