@@ -11,7 +11,10 @@
 // to the stock rows through an index on the trailing-blank-free item number. The benchmark checks
 // that both write the same rows.
 //
-//   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best]
+// A third form, "rewritten", runs the outlet query as the program sends it (the dialect's own
+// rewrite of the FULL JOIN): the program's query cost without its row-by-row posting.
+//
+//   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]
 //   (the SQL on standard output, for sqlite3)
 #include "data/SqliteDialect.h"
 #include "data/Tables.h"
@@ -37,10 +40,12 @@ namespace {
 
 const char kConnectionName[] = "floorsql";
 
+enum class Floor { Literal, Best, Rewritten };
+
 struct Options {
     QString database;
     QDate day;
-    bool best = false;
+    Floor floor = Floor::Literal;
 };
 
 Options Parse(const QStringList &args)
@@ -51,13 +56,17 @@ Options Parse(const QStringList &args)
             o.database = args[i + 1];
         else if (args[i] == QLatin1String("--date"))
             o.day = QDate::fromString(args[i + 1], Qt::ISODate);
-        else if (args[i] == QLatin1String("--floor") && (args[i + 1] == QLatin1String("literal") || args[i + 1] == QLatin1String("best")))
-            o.best = args[i + 1] == QLatin1String("best");
+        else if (args[i] == QLatin1String("--floor") && args[i + 1] == QLatin1String("literal"))
+            o.floor = Floor::Literal;
+        else if (args[i] == QLatin1String("--floor") && args[i + 1] == QLatin1String("best"))
+            o.floor = Floor::Best;
+        else if (args[i] == QLatin1String("--floor") && args[i + 1] == QLatin1String("rewritten"))
+            o.floor = Floor::Rewritten;
         else
             throw std::runtime_error("unknown argument " + args[i].toStdString());
     }
     if (args.size() % 2 == 0 || o.database.isEmpty() || !o.day.isValid())
-        throw std::runtime_error("usage: salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best]");
+        throw std::runtime_error("usage: salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]");
     return o;
 }
 
@@ -84,7 +93,10 @@ class FloorScript {
 public:
     FloorScript(QSqlDatabase &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
 
-    QString Translate(const QString &sql) const { return TranslateToSqlite(sql, m_columns, FullJoinForm::AsWritten); }
+    QString Translate(const QString &sql, FullJoinForm form = FullJoinForm::AsWritten) const
+    {
+        return TranslateToSqlite(sql, m_columns, form);
+    }
 
     // A read of the run, printed for the shell to execute and run here for the values it needs.
     QSqlQuery Read(const QString &sql)
@@ -130,7 +142,7 @@ QString BestOutletQuery(const QString &literal)
         .arg(sales, stock);
 }
 
-void PrintFloor(QSqlDatabase &db, const QDate &day, bool best)
+void PrintFloor(QSqlDatabase &db, const QDate &day, Floor floor)
 {
     const TDateTime businessDate = PickDay(InitialBusinessDate(), day.year(), day.month(), day.day());
     const QString dateText = SqlDateText(businessDate);
@@ -173,9 +185,11 @@ void PrintFloor(QSqlDatabase &db, const QDate &day, bool best)
         // Text values, which the columns' integer affinity converts as the program's assignment does.
         script.Emit(QStringLiteral("INSERT INTO CKY_YingYeXiaoShou (CS_ID,CK_ID,CKYYXS_Date) VALUES (%1,%2,%3)")
                         .arg(QuotedSqlText(siteId), QuotedSqlText(outlet.warehouseId), dateStamp));
-        const QString literal = script.Translate(RunStatements::OutletSalesQuery(dateText, outlet.number));
-        script.Emit(detailInsert + detailValues.join(QLatin1Char(',')) + QStringLiteral(" FROM (")
-                    + (best ? BestOutletQuery(literal) : literal) + QStringLiteral(")"));
+        const QString outletSql = RunStatements::OutletSalesQuery(dateText, outlet.number);
+        const QString query = floor == Floor::Rewritten ? script.Translate(outletSql, FullJoinForm::Rewritten)
+                              : floor == Floor::Best    ? BestOutletQuery(script.Translate(outletSql))
+                                                        : script.Translate(outletSql);
+        script.Emit(detailInsert + detailValues.join(QLatin1Char(',')) + QStringLiteral(" FROM (") + query + QStringLiteral(")"));
     }
     script.Emit(QStringLiteral("COMMIT"));
 }
@@ -194,7 +208,7 @@ int main(int argc, char **argv)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
-            PrintFloor(db, options.day, options.best);
+            PrintFloor(db, options.day, options.floor);
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
