@@ -40,6 +40,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/SqliteDialect.cpp
   src/data/SqliteProvider.cpp
   src/data/SqliteSchema.cpp
+  src/data/SqliteStatement.cpp
   src/data/SqliteStrictSum.cpp
   src/data/SqliteVersion.cpp
   src/data/Transaction.cpp

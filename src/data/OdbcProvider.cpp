@@ -159,29 +159,18 @@ TOdbcProvider::InsertPlan TOdbcProvider::PlanInsert(const QString &table, const 
     return plan;
 }
 
-QString TOdbcProvider::InsertSql(const QString &table, const QStringList &columns) const
-{
-    return PlanInsert(table, columns).sql;
-}
-
 QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    auto found = m_lastInsert.entry;
-    if (!m_lastInsert.valid || m_lastInsert.table != table.name || m_lastInsert.columns != columns) {
-        const QString key = ColumnSetKey(table.name, columns);
-        found = m_inserts.find(key);
-        if (found == m_inserts.end()) {
-            PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
-            prepared.statement->Prepare(prepared.plan.sql);
-            found = m_inserts.emplace(key, std::move(prepared)).first;
-        }
-        m_lastInsert = {table.name, columns, found, true};
-    }
-    TOdbcStatement &statement = *found->second.statement;
+    PreparedInsert &insert = m_inserts.Find(table.name, columns, [&] {
+        PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
+        prepared.statement->Prepare(prepared.plan.sql);
+        return prepared;
+    });
+    TOdbcStatement &statement = *insert.statement;
     QVector<QVariant> bound;
     bound.reserve(values.size());
-    for (const int i : found->second.plan.parameterOrder)
-        bound << Bindable(table, columns.at(i), values.at(i));
+    for (const int i : insert.plan.parameterOrder)
+        bound << values.at(i);
     try {
         statement.Execute(bound);
         QVariant generated;
@@ -204,8 +193,7 @@ QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &col
         // The failed batch may still hold results, and with them the connection's one result
         // stream: the statement goes, its handle freed with whatever it held, and the next insert
         // prepares a fresh one.
-        m_lastInsert.valid = false;
-        m_inserts.erase(found);
+        m_inserts.DropLast();
         throw;
     }
 }

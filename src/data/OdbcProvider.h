@@ -6,12 +6,12 @@
 // with its results so that the connection stays usable. A generated key is read back in the same
 // batch as its INSERT.
 #include "data/OdbcStatement.h"
+#include "data/PreparedInserts.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
 
 #include <QHash>
 
-#include <map>
 #include <memory>
 
 class TOdbcProvider final : public TQtSqlProvider {
@@ -28,7 +28,6 @@ public:
 private:
     EOleException Error(const QSqlError &error) const override;
     std::shared_ptr<TableInfo> ReadTableInfo(const QString &table) override;
-    QString InsertSql(const QString &table, const QStringList &columns) const override;
     ResultSet RunStatement(const QString &sql) override;
     QVariant RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) override;
 
@@ -54,13 +53,5 @@ private:
         std::unique_ptr<TOdbcStatement> statement;
         InsertPlan plan;
     };
-    std::map<QString, PreparedInsert> m_inserts;
-    // The insert of the previous row: a run posts many rows with the same columns, and building
-    // the key to find the statement again would cost more than comparing with the last one.
-    struct {
-        QString table;
-        QStringList columns;
-        std::map<QString, PreparedInsert>::iterator entry;
-        bool valid = false;
-    } m_lastInsert;
+    TPreparedInserts<PreparedInsert> m_inserts;
 };

@@ -57,7 +57,12 @@ EOleException SqliteError(const QSqlError &error)
         const uint32_t resultCode = error.type() == QSqlError::StatementError ? ResultCode::Syntax : ResultCode::Fail;
         return EOleException(message, resultCode);
     }
-    return EOleException(message, SqliteResultCode(code, message), code);
+    return SqliteError(code, message);
+}
+
+EOleException SqliteError(int resultCode, const QString &message)
+{
+    return EOleException(message, SqliteResultCode(resultCode, message), resultCode);
 }
 
 EOleException SqlServerError(const QSqlError &error)

@@ -23,6 +23,15 @@ QString ExistingFileUri(const QString &file)
            + QStringLiteral("?mode=rw");
 }
 
+// SQLite counts every allocation under a global mutex for its memory statistics, which nothing
+// here reads; a run allocates for nearly every row it reads. The setting only takes before the
+// library's first use in the process; later it is refused and changes nothing.
+void SkipMemoryStatistics()
+{
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(once);
+}
+
 } // namespace
 
 TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
@@ -30,7 +39,9 @@ TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
                                                  QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")})
 {
     RequireSqliteVersion(sqlite3_libversion_number());
+    SkipMemoryStatistics();
     Open(target);
+    m_handle = SqliteHandle(Database());
     InstallStrictSum(Database());
     // A file that is no database opens without complaint; the first read of its schema tells.
     CheckSchema();
@@ -68,6 +79,7 @@ void TSqliteProvider::CheckSchema()
         return;
 
     ForgetSchema();
+    m_inserts.Clear();
     m_columns = ReadSqliteColumns(Database());
     m_schemaVersion = current;
 }
@@ -93,21 +105,32 @@ std::shared_ptr<TableInfo> TSqliteProvider::ReadTableInfo(const QString &table)
     return info;
 }
 
-QString TSqliteProvider::InsertSql(const QString &table, const QStringList &columns) const
+ResultSet TSqliteProvider::RunStatement(const QString &sql)
 {
-    return InsertStatementText(table, columns, QuoteIdentifierDouble);
+    return TSqliteStatement(m_handle, sql).ReadAll();
 }
 
-QVariant TSqliteProvider::Bindable(const TableInfo &table, const QString &column, const QVariant &value) const
+QVariant TSqliteProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
+    TSqliteStatement &statement = *m_inserts.Find(table.name, columns, [&] {
+        return std::make_unique<TSqliteStatement>(m_handle, InsertStatementText(table.name, columns, QuoteIdentifierDouble));
+    });
     // SQLite keeps whatever text it is given; date columns must hold the stored form that the
     // rewritten comparisons expect. Only text needs the look-up of its column.
-    if (value.metaType().id() == QMetaType::QString) {
-        const ColumnInfo *info = table.Find(column);
-        if (info && info->kind == ColumnKind::DateTime)
-            return ParseSqlServerDateText(value.toString());
+    QVector<QVariant> bound;
+    const QVector<QVariant> *stored = &values;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i).metaType().id() != QMetaType::QString)
+            continue;
+        const ColumnInfo *info = table.Find(columns.at(i));
+        if (!info || info->kind != ColumnKind::DateTime)
+            continue;
+        if (bound.isEmpty())
+            stored = &(bound = values);
+        bound[i] = ParseSqlServerDateText(values.at(i).toString());
     }
-    return value;
+    statement.Run(*stored);
+    return table.identityColumn.isEmpty() ? QVariant() : QVariant(qlonglong(sqlite3_last_insert_rowid(m_handle)));
 }
 
 void TSqliteProvider::LockResource(const QString &)

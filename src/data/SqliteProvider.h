@@ -2,11 +2,13 @@
 // The SQLite backend: a venue database file opened through Qt's SQLite driver. Statements pass
 // the dialect rewrite first, which needs to know the columns of the file and their declared
 // types; they are read from the schema and read again whenever the schema version changes.
+#include "data/PreparedInserts.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteStatement.h"
 
-#include <QSet>
+#include <memory>
 
 class TSqliteProvider final : public TQtSqlProvider {
 public:
@@ -23,11 +25,14 @@ private:
     void CheckSchema() override;
     QString Rewrite(const QString &sql) const override;
     std::shared_ptr<TableInfo> ReadTableInfo(const QString &table) override;
-    QString InsertSql(const QString &table, const QStringList &columns) const override;
-    QVariant Bindable(const TableInfo &table, const QString &column, const QVariant &value) const override;
+    ResultSet RunStatement(const QString &sql) override;
+    QVariant RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) override;
 
     void Open(const ProviderTarget &target);
 
+    sqlite3 *m_handle = nullptr;
     qint64 m_schemaVersion = -1;
     SqliteColumns m_columns;
+    // Finalized before the connection (a base class member) closes, as SQLite requires.
+    TPreparedInserts<std::unique_ptr<TSqliteStatement>> m_inserts;
 };

@@ -1,0 +1,187 @@
+#include "data/SqliteStatement.h"
+
+#include "base/Exception.h"
+#include "data/ProviderErrors.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace {
+
+// NULL as Qt's driver binds it: a variant without a value, or a null text, byte array, UUID or an
+// invalid date or time.
+bool BindsNull(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate *>(value.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(value.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid *>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int BindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+}
+
+// A column of the current row as Qt's driver reads it with decimals read as doubles: NULL is a
+// text-typed null variant.
+QVariant ColumnValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(bytes, sqlite3_column_bytes(statement, column)));
+    }
+    default: {
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+        return QVariant(QString(text, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar))));
+    }
+    }
+}
+
+QString ColumnName(sqlite3_stmt *statement, int column)
+{
+    // Qt's driver drops double quotes from the names; callers find columns by those names.
+    return QString(static_cast<const QChar *>(sqlite3_column_name16(statement, column))).remove(QLatin1Char('"'));
+}
+
+} // namespace
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                              ? *static_cast<sqlite3 *const *>(handle.constData())
+                              : nullptr;
+    if (!connection)
+        throw EOleException(QStringLiteral("The SQLite connection has no handle"), ResultCode::Fail);
+    return connection;
+}
+
+TSqliteStatement::TSqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const void *tail = nullptr;
+    const int resultCode = sqlite3_prepare16_v2(m_db, sql.utf16(), int((sql.size() + 1) * qsizetype(sizeof(QChar))),
+                                                &m_statement, &tail);
+    if (resultCode != SQLITE_OK)
+        Fail(resultCode);
+    if (tail && !QString(static_cast<const QChar *>(tail)).trimmed().isEmpty()) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("Unable to execute multiple statements at a time"));
+    }
+    // A text of blanks or comments only prepares to no statement at all.
+    if (!m_statement)
+        throw EOleException(QStringLiteral("No query"), ResultCode::Fail);
+}
+
+TSqliteStatement::~TSqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+void TSqliteStatement::Fail(int resultCode)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db)).trimmed();
+    if (m_statement)
+        sqlite3_reset(m_statement);
+    throw SqliteError(resultCode, message);
+}
+
+void TSqliteStatement::Bind(int index, const QVariant &value)
+{
+    int resultCode = SQLITE_OK;
+    if (BindsNull(value)) {
+        resultCode = sqlite3_bind_null(m_statement, index);
+    } else {
+        switch (value.metaType().id()) {
+        case QMetaType::QByteArray: {
+            const auto *bytes = static_cast<const QByteArray *>(value.constData());
+            resultCode = sqlite3_bind_blob(m_statement, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            resultCode = sqlite3_bind_int(m_statement, index, value.toInt());
+            break;
+        case QMetaType::Double:
+            resultCode = sqlite3_bind_double(m_statement, index, value.toDouble());
+            break;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            resultCode = sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            break;
+        case QMetaType::QDateTime:
+            resultCode = BindText(m_statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
+            break;
+        case QMetaType::QTime:
+            resultCode = BindText(m_statement, index, value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+            break;
+        case QMetaType::QString:
+            resultCode = BindText(m_statement, index, *static_cast<const QString *>(value.constData()));
+            break;
+        default:
+            resultCode = BindText(m_statement, index, value.toString());
+            break;
+        }
+    }
+    if (resultCode != SQLITE_OK)
+        Fail(resultCode);
+}
+
+void TSqliteStatement::Run(const QVector<QVariant> &values)
+{
+    if (values.size() != sqlite3_bind_parameter_count(m_statement))
+        throw EOleException(QStringLiteral("Parameter count mismatch"), ResultCode::Syntax);
+    for (int i = 0; i < values.size(); ++i)
+        Bind(i + 1, values.at(i));
+    const int resultCode = sqlite3_step(m_statement);
+    if (resultCode != SQLITE_DONE && resultCode != SQLITE_ROW)
+        Fail(resultCode);
+    sqlite3_reset(m_statement);
+}
+
+ResultSet TSqliteStatement::ReadAll()
+{
+    ResultSet result;
+    const int columnCount = sqlite3_column_count(m_statement);
+    int resultCode = sqlite3_step(m_statement);
+    result.returnsRows = columnCount > 0;
+    result.rowsAffected = sqlite3_changes(m_db);
+    for (int i = 0; i < columnCount; ++i)
+        result.columns << ColumnName(m_statement, i);
+    for (; resultCode == SQLITE_ROW; resultCode = sqlite3_step(m_statement)) {
+        QVector<QVariant> row;
+        row.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            row << ColumnValue(m_statement, i);
+        result.rows.push_back(std::move(row));
+    }
+    if (resultCode != SQLITE_DONE)
+        Fail(resultCode);
+    sqlite3_reset(m_statement);
+    return result;
+}
