@@ -37,6 +37,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/SqlIdentifiers.cpp
   src/data/SqlScript.cpp
   src/data/SqlTokenizer.cpp
+  src/data/SqliteBlankBound.cpp
   src/data/SqliteDialect.cpp
   src/data/SqliteProvider.cpp
   src/data/SqliteSchema.cpp
@@ -98,8 +99,15 @@ set(SALESDOCS_VENUEGEN_SOURCES
 set(SALESDOCS_FLOORSQL_SOURCES
   src/tools/floorsql.cpp
 )
+# The floors' extension for the sqlite3 shell: the program's SQL functions and what they need.
+set(SALESDOCS_SQLFUNCTIONS_SOURCES
+  src/data/DecimalSum.cpp
+  src/data/SqliteBlankBound.cpp
+  src/data/SqliteStrictSum.cpp
+  src/tools/sqlfunctions.cpp
+)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _salesdocs_root)
-foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL)
+foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL SQLFUNCTIONS)
   list(TRANSFORM SALESDOCS_${_list}_SOURCES PREPEND "${_salesdocs_root}/")
 endforeach()

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
+#include "data/SqliteFunctions.h"
 #include "data/ValueConversion.h"
 
 #include <QDate>
@@ -692,15 +693,17 @@ void Rewrite::TextComparison(qsizetype op, const Operand &left, const Operand &r
     // The ranges hold only what is equal but for trailing blanks: told so, the planner takes them
     // for the near-equality they are and looks up the venue's index on that side. A range needs
     // text on both sides: a number compared with a text column would be converted, and its text
-    // need not lie in the range.
+    // need not lie in the range. The upper end is blank_bound(b), b||'!' without the new buffer
+    // that a concatenation allocates at every row: an unused pair is still tested at every row.
     const QString a = ColumnText(left);
+    const QString bound = QLatin1String(kBlankBoundFunction);
     const QString b = ColumnText(right);
     QString text = ExactTest(a, b);
     const bool texts = columns.texts.contains(left.name) && columns.texts.contains(right.name);
     if (texts && MayUseAnIndex(left, columns))
-        text += QStringLiteral(" AND likelihood(%1 >= rtrim(%2),0.01) AND likelihood(%1 < %2||'!',0.01)").arg(a, b);
+        text += QStringLiteral(" AND likelihood(%1 >= rtrim(%2),0.01) AND likelihood(%1 < %3(%2),0.01)").arg(a, b, bound);
     if (texts && MayUseAnIndex(right, columns))
-        text += QStringLiteral(" AND likelihood(%2 >= rtrim(%1),0.01) AND likelihood(%2 < %1||'!',0.01)").arg(a, b);
+        text += QStringLiteral(" AND likelihood(%2 >= rtrim(%1),0.01) AND likelihood(%2 < %3(%1),0.01)").arg(a, b, bound);
     Replace(left.first, right.last, QLatin1Char('(') + text + QLatin1Char(')'));
 }
 

@@ -26,7 +26,9 @@
 // the same start:
 //   col = 'x'        ->  (col >= 'x' AND col < 'x!' AND NOT (col <> 'x' COLLATE RTRIM))
 //   a = b            ->  (NOT (a <> b COLLATE RTRIM) AND likelihood(a >= rtrim(b),0.01)
-//                          AND likelihood(a < b||'!',0.01) AND the same with b for a)
+//                          AND likelihood(a < blank_bound(b),0.01) AND the same with b for a)
+// (blank_bound(b) is b||'!', a function of the program's own that every connection it opens has:
+// see SqliteFunctions.h.)
 // (NOT ... <> rather than =: SQLite would serve an = from an automatic index built without the
 // collation, and miss rows.)
 // where the range on a side is left out when the table that its alias names (in a FROM clause

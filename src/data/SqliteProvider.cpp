@@ -2,6 +2,7 @@
 
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
+#include "data/SqliteBlankBound.h"
 #include "data/SqliteDialect.h"
 #include "data/SqliteSchema.h"
 #include "data/SqliteStrictSum.h"
@@ -43,6 +44,7 @@ TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
     Open(target);
     m_handle = SqliteHandle(Database());
     InstallStrictSum(Database());
+    InstallBlankBound(Database());
     // A file that is no database opens without complaint; the first read of its schema tells.
     CheckSchema();
 }

@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "data/DecimalSum.h"
+#include "data/SqliteFunctions.h"
 
 #include <QSqlDriver>
 #include <QVariant>
@@ -98,6 +99,12 @@ void SumFinal(sqlite3_context *context)
 
 } // namespace
 
+int CreateStrictSum(sqlite3 *connection)
+{
+    return sqlite3_create_function_v2(connection, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      &SumStep, &SumFinal, nullptr);
+}
+
 void InstallStrictSum(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -107,9 +114,7 @@ void InstallStrictSum(const QSqlDatabase &db)
     if (!connection)
         throw EOleException(QStringLiteral("Cannot install the strict SUM: the connection has no SQLite handle"),
                             ResultCode::Fail);
-    const int result = sqlite3_create_function_v2(connection, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                                  nullptr, &SumStep, &SumFinal, nullptr);
-    if (result != SQLITE_OK)
+    if (CreateStrictSum(connection) != SQLITE_OK)
         throw EOleException(QStringLiteral("Cannot install the strict SUM: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))),
                             ResultCode::Fail, sqlite3_extended_errcode(connection));
 }

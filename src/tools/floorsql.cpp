@@ -16,7 +16,14 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]
 //   (the SQL on standard output, for sqlite3)
+//
+// The script starts by loading the program's own SQL functions into the shell (the library
+// salesdocs-sqlfunctions.so, built next to this program): the rewritten joins call one of them,
+// and the strict SUM adds as the program adds.
+#include "base/ExecutableDirectory.h"
+#include "data/SqliteBlankBound.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteStrictSum.h"
 #include "data/Tables.h"
 #include "data/SqliteSchema.h"
 #include "data/ValueConversion.h"
@@ -39,6 +46,7 @@
 namespace {
 
 const char kConnectionName[] = "floorsql";
+const char kFunctionsLibrary[] = "salesdocs-sqlfunctions.so";
 
 enum class Floor { Literal, Best, Rewritten };
 
@@ -150,6 +158,10 @@ void PrintFloor(QSqlDatabase &db, const QDate &day, Floor floor)
     const QString createdTime = QString::number(static_cast<int32_t>(DateTimeToUnixTime(Now())));
     FloorScript script(db, ReadSqliteColumns(db));
 
+    const QString library = ExecutableDirectory() + QLatin1Char('/') + QLatin1String(kFunctionsLibrary);
+    if (library.contains(QLatin1Char('\'')))
+        throw std::runtime_error("the shell cannot be told to load " + library.toStdString() + ": its path holds a quote");
+    std::printf(".load '%s'\n", library.toUtf8().constData());
     script.Emit(QStringLiteral("BEGIN IMMEDIATE"));
     script.Read(RunStatements::kParameterCheck);
     script.Read(RunStatements::BusinessDataCheck(dateText));
@@ -208,6 +220,9 @@ int main(int argc, char **argv)
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (!db.open())
                 throw std::runtime_error(db.lastError().text().toStdString());
+            // The reads printed also run here: the connection gets the functions the provider installs.
+            InstallStrictSum(db);
+            InstallBlankBound(db);
             PrintFloor(db, options.day, options.floor);
             db.close();
         }

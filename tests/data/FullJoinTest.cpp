@@ -1,6 +1,7 @@
 // X FULL JOIN Y on the embedded database: the dialect runs it as a left join plus the unmatched
 // rows of Y. Each case compares the rows of the rewritten statement with the rows of SQLite's own
 // FULL JOIN under the same comparison rule (trailing blanks ignored), as multisets.
+#include "data/SqliteBlankBound.h"
 #include "data/SqliteDialect.h"
 #include "data/SqliteSchema.h"
 
@@ -22,6 +23,7 @@ public:
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(QStringLiteral(":memory:"));
         EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        InstallBlankBound(db);
     }
     ~MemoryDatabase()
     {

@@ -1,6 +1,7 @@
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
 #include "data/SqlScript.h"
+#include "data/SqliteBlankBound.h"
 #include "data/SqliteDialect.h"
 #include "data/ValueConversion.h"
 #include "generate/BusinessDate.h"
@@ -117,8 +118,8 @@ struct RewriteCase : NamedCase {
     "typeof(" column ")='text' AND length(" column ") IN (10,16,19,21,22,23) AND " VALUE(column)                      \
     " GLOB '[0-9][0-9][0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9].[0-9][0-9][0-9]'"
 #define JOIN(a, b)                                                                                                     \
-    "(NOT (" a " <> " b " COLLATE RTRIM) AND likelihood(" a " >= rtrim(" b "),0.01) AND likelihood(" a " < " b "||'!',0.01) AND " \
-    "likelihood(" b " >= rtrim(" a "),0.01) AND likelihood(" b " < " a "||'!',0.01))"
+    "(NOT (" a " <> " b " COLLATE RTRIM) AND likelihood(" a " >= rtrim(" b "),0.01) AND likelihood(" a " < blank_bound(" b "),0.01) AND " \
+    "likelihood(" b " >= rtrim(" a "),0.01) AND likelihood(" b " < blank_bound(" a "),0.01))"
 
 const RewriteCase kRewriteCases[] = {
     // TOP
@@ -181,10 +182,10 @@ const RewriteCase kRewriteCases[] = {
     {"ranges only towards an index",
      "From Food FD,His_Folio F,His_Master MT Where (FD.FD_No=F.FD_No) And (F.MT_ID=MT.MT_ID)",
      "From Food FD,His_Folio F,His_Master MT Where ((NOT (FD.FD_No <> F.FD_No COLLATE RTRIM) AND likelihood(FD.FD_No >= rtrim(F.FD_No),0.01)"
-     " AND likelihood(FD.FD_No < F.FD_No||'!',0.01))) And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
+     " AND likelihood(FD.FD_No < blank_bound(F.FD_No),0.01))) And (" JOIN("F.MT_ID", "MT.MT_ID") ")"},
     {"no range into a subquery", "from (select FD_No from Food) x join Food y on x.FD_No = y.FD_No",
      "from (select FD_No from Food) x join Food y on (NOT (x.FD_No <> y.FD_No COLLATE RTRIM) AND likelihood(y.FD_No >= rtrim(x.FD_No),0.01)"
-     " AND likelihood(y.FD_No < x.FD_No||'!',0.01))"},
+     " AND likelihood(y.FD_No < blank_bound(x.FD_No),0.01))"},
     {"group by", "Group By FD.FD_No,FD.FD_Name,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0",
      "Group By FD.FD_No COLLATE RTRIM,FD.FD_Name COLLATE RTRIM,FD.FD_WaveInterFaceCode HAVING Sum(F_Quantity) <> 0"},
     {"numbers and numeric columns are left alone", "where F_IfPackChild=0 and YYXS.CKYYXS_ID=MX.CKYYXS_ID and PFS_CangKuID>'0' and 'a'=1",
@@ -424,6 +425,8 @@ class VenueDatabase : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The function that the rewritten joins call, as the provider installs it.
+        InstallBlankBound(m_venue.Database());
         for (const char *statement : kVenueRows)
             m_venue.Exec(QString::fromUtf8(statement));
         // The columns and their types, gathered as the SQLite provider gathers them.
@@ -674,6 +677,7 @@ TEST(VenueIndexes, TheRunsLookUpsUseTheVenuesIndexes)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(dir.filePath(QStringLiteral("venue.db")));
         ASSERT_TRUE(db.open());
+        InstallBlankBound(db);
         QFile schema(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql"));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
         for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll()))) {
