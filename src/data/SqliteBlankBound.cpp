@@ -5,20 +5,34 @@
 
 #include <QSqlDriver>
 #include <QVariant>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
 
-// One registration per encoding, each told its own: SQLite then picks the one of the database's
-// encoding and hands over the argument and takes the result without converting either, as the
-// concatenation does. A blob's bytes go in as they are, whatever they hold.
+// The bound of a value too long for the stack, which item numbers and bill ids never are.
+void LongBound(sqlite3_context *context, const void *bytes, std::size_t size, const unsigned char *mark,
+               std::size_t total, unsigned char encoding)
+{
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[total]);
+    if (!buffer) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (size > 0)
+        std::memcpy(buffer.get(), bytes, size);
+    std::memcpy(buffer.get() + size, mark, total - size);
+    sqlite3_result_text64(context, reinterpret_cast<const char *>(buffer.get()), total, SQLITE_TRANSIENT, encoding);
+}
+
+// One registration per encoding, each its own instance: SQLite then picks the one of the
+// database's encoding and hands over the argument and takes the result without converting
+// either, as the concatenation does. A blob's bytes go in as they are, whatever they hold.
+template <int Encoding>
 void BlankBound(sqlite3_context *context, int, sqlite3_value **arguments)
 {
     sqlite3_value *value = arguments[0];
-    const int encoding = int(reinterpret_cast<std::intptr_t>(sqlite3_user_data(context)));
     const void *bytes = nullptr;
     int size = 0;
     switch (sqlite3_value_type(value)) {
@@ -35,11 +49,11 @@ void BlankBound(sqlite3_context *context, int, sqlite3_value **arguments)
         break;
     default:
         // A number turns into the same text as in a concatenation: both ask SQLite for it.
-        if (encoding == SQLITE_UTF8) {
+        if constexpr (Encoding == SQLITE_UTF8) {
             bytes = sqlite3_value_text(value);
             size = sqlite3_value_bytes(value);
         } else {
-            bytes = encoding == SQLITE_UTF16LE ? sqlite3_value_text16le(value) : sqlite3_value_text16be(value);
+            bytes = Encoding == SQLITE_UTF16LE ? sqlite3_value_text16le(value) : sqlite3_value_text16be(value);
             size = sqlite3_value_bytes16(value);
         }
         if (!bytes) {
@@ -49,46 +63,47 @@ void BlankBound(sqlite3_context *context, int, sqlite3_value **arguments)
         break;
     }
 
-    static const unsigned char kMarkUtf8[] = {'!'};
-    static const unsigned char kMarkUtf16le[] = {'!', 0};
-    static const unsigned char kMarkUtf16be[] = {0, '!'};
-    const unsigned char *mark = encoding == SQLITE_UTF8      ? kMarkUtf8
-                                : encoding == SQLITE_UTF16LE ? kMarkUtf16le
-                                                             : kMarkUtf16be;
-    const std::size_t markSize = encoding == SQLITE_UTF8 ? 1 : 2;
+    constexpr std::size_t markSize = Encoding == SQLITE_UTF8 ? 1 : 2;
+    static constexpr unsigned char kMark[2] = {Encoding == SQLITE_UTF16BE ? 0 : '!', Encoding == SQLITE_UTF16BE ? '!' : 0};
     std::size_t total = std::size_t(size) + markSize;
     // The concatenation drops the odd last byte of a UTF-16 text; that can only come from a blob.
-    if (encoding != SQLITE_UTF8)
+    if constexpr (Encoding != SQLITE_UTF8)
         total &= ~std::size_t(1);
 
-    // Item numbers and bill ids are short: the stack holds them, and SQLITE_TRANSIENT lets SQLite
-    // copy them into the register's own buffer.
-    unsigned char small[128];
-    std::unique_ptr<unsigned char[]> large;
-    unsigned char *buffer = small;
-    if (total > sizeof small) {
-        large.reset(new (std::nothrow) unsigned char[total]);
-        if (!large) {
-            sqlite3_result_error_nomem(context);
-            return;
-        }
-        buffer = large.get();
+    // SQLITE_TRANSIENT: SQLite copies the bound into the buffer that the result register has.
+    unsigned char buffer[128];
+    if (total > sizeof buffer) {
+        LongBound(context, bytes, std::size_t(size), kMark, total, Encoding);
+        return;
     }
     if (size > 0)
         std::memcpy(buffer, bytes, std::size_t(size));
-    std::memcpy(buffer + size, mark, total - std::size_t(size));
-    sqlite3_result_text64(context, reinterpret_cast<const char *>(buffer), sqlite3_uint64(total), SQLITE_TRANSIENT,
-                          static_cast<unsigned char>(encoding));
+    buffer[size] = kMark[0];
+    if (markSize == 2 && std::size_t(size) + 1 < total)
+        buffer[size + 1] = kMark[1];
+    if constexpr (Encoding == SQLITE_UTF8)
+        sqlite3_result_text(context, reinterpret_cast<const char *>(buffer), int(total), SQLITE_TRANSIENT);
+    else if constexpr (Encoding == SQLITE_UTF16LE)
+        sqlite3_result_text16le(context, buffer, int(total), SQLITE_TRANSIENT);
+    else
+        sqlite3_result_text16be(context, buffer, int(total), SQLITE_TRANSIENT);
 }
 
 } // namespace
 
 int CreateBlankBound(sqlite3 *connection)
 {
-    for (const int encoding : {SQLITE_UTF8, SQLITE_UTF16LE, SQLITE_UTF16BE}) {
-        const int result = sqlite3_create_function_v2(
-            connection, kBlankBoundFunction, 1, encoding | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-            reinterpret_cast<void *>(std::intptr_t(encoding)), &BlankBound, nullptr, nullptr, nullptr);
+    using Function = void (*)(sqlite3_context *, int, sqlite3_value **);
+    const struct {
+        int encoding;
+        Function function;
+    } registrations[] = {{SQLITE_UTF8, &BlankBound<SQLITE_UTF8>},
+                         {SQLITE_UTF16LE, &BlankBound<SQLITE_UTF16LE>},
+                         {SQLITE_UTF16BE, &BlankBound<SQLITE_UTF16BE>}};
+    for (const auto &registration : registrations) {
+        const int result = sqlite3_create_function_v2(connection, kBlankBoundFunction, 1,
+                                                      registration.encoding | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                                      nullptr, registration.function, nullptr, nullptr, nullptr);
         if (result != SQLITE_OK)
             return result;
     }
