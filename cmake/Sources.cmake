@@ -39,6 +39,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/SqlTokenizer.cpp
   src/data/SqliteBlankBound.cpp
   src/data/SqliteDialect.cpp
+  src/data/SqliteHandle.cpp
   src/data/SqliteProvider.cpp
   src/data/SqliteSchema.cpp
   src/data/SqliteStatement.cpp
@@ -103,6 +104,7 @@ set(SALESDOCS_FLOORSQL_SOURCES
 set(SALESDOCS_SQLFUNCTIONS_SOURCES
   src/data/DecimalSum.cpp
   src/data/SqliteBlankBound.cpp
+  src/data/SqliteHandle.cpp
   src/data/SqliteStrictSum.cpp
   src/tools/sqlfunctions.cpp
 )

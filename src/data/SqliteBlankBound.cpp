@@ -2,8 +2,8 @@
 
 #include "base/Exception.h"
 #include "data/SqliteFunctions.h"
+#include "data/SqliteHandle.h"
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
 #include <memory>
@@ -112,14 +112,5 @@ int CreateBlankBound(sqlite3 *connection)
 
 void InstallBlankBound(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = nullptr;
-    if (handle.isValid() && std::strcmp(handle.typeName(), "sqlite3*") == 0)
-        connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!connection)
-        throw EOleException(QStringLiteral("Cannot install blank_bound: the connection has no SQLite handle"),
-                            ResultCode::Fail);
-    if (CreateBlankBound(connection) != SQLITE_OK)
-        throw EOleException(QStringLiteral("Cannot install blank_bound: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))),
-                            ResultCode::Fail, sqlite3_extended_errcode(connection));
+    InstallSqliteFunctions(db, QStringLiteral("blank_bound"), &CreateBlankBound);
 }

@@ -2,10 +2,9 @@
 
 #include "base/Exception.h"
 #include "data/ProviderErrors.h"
+#include "data/SqliteHandle.h"
 
 #include <QDateTime>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -72,10 +71,7 @@ QString ColumnName(sqlite3_stmt *statement, int column)
 
 sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.constData())
-                              : nullptr;
+    sqlite3 *connection = SqliteHandleOf(db);
     if (!connection)
         throw EOleException(QStringLiteral("The SQLite connection has no handle"), ResultCode::Fail);
     return connection;

@@ -3,8 +3,8 @@
 #include "base/Exception.h"
 #include "data/DecimalSum.h"
 #include "data/SqliteFunctions.h"
+#include "data/SqliteHandle.h"
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <cstdint>
 #include <cstring>
@@ -107,14 +107,5 @@ int CreateStrictSum(sqlite3 *connection)
 
 void InstallStrictSum(const QSqlDatabase &db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = nullptr;
-    if (handle.isValid() && std::strcmp(handle.typeName(), "sqlite3*") == 0)
-        connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!connection)
-        throw EOleException(QStringLiteral("Cannot install the strict SUM: the connection has no SQLite handle"),
-                            ResultCode::Fail);
-    if (CreateStrictSum(connection) != SQLITE_OK)
-        throw EOleException(QStringLiteral("Cannot install the strict SUM: %1").arg(QString::fromUtf8(sqlite3_errmsg(connection))),
-                            ResultCode::Fail, sqlite3_extended_errcode(connection));
+    InstallSqliteFunctions(db, QStringLiteral("the strict SUM"), &CreateStrictSum);
 }
