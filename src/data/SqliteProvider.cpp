@@ -114,24 +114,28 @@ ResultSet TSqliteProvider::RunStatement(const QString &sql)
 
 QVariant TSqliteProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    TSqliteStatement &statement = *m_inserts.Find(table.name, columns, [&] {
-        return std::make_unique<TSqliteStatement>(m_handle, InsertStatementText(table.name, columns, QuoteIdentifierDouble));
+    PreparedInsert &insert = m_inserts.Find(table.name, columns, [&] {
+        PreparedInsert made{std::make_unique<TSqliteStatement>(m_handle, InsertStatementText(table.name, columns, QuoteIdentifierDouble)),
+                            {}};
+        for (const QString &column : columns) {
+            const ColumnInfo *info = table.Find(column);
+            made.dateColumns.push_back(info && info->kind == ColumnKind::DateTime);
+        }
+        return made;
     });
     // SQLite keeps whatever text it is given; date columns must hold the stored form that the
-    // rewritten comparisons expect. Only text needs the look-up of its column.
-    QVector<QVariant> bound;
-    const QVector<QVariant> *stored = &values;
+    // rewritten comparisons expect.
+    QVector<QVariant> converted;
+    const QVector<QVariant> *bound = &values;
     for (int i = 0; i < values.size(); ++i) {
-        if (values.at(i).metaType().id() != QMetaType::QString)
+        if (std::size_t(i) >= insert.dateColumns.size() || !insert.dateColumns[std::size_t(i)]
+            || values.at(i).metaType().id() != QMetaType::QString)
             continue;
-        const ColumnInfo *info = table.Find(columns.at(i));
-        if (!info || info->kind != ColumnKind::DateTime)
-            continue;
-        if (bound.isEmpty())
-            stored = &(bound = values);
-        bound[i] = ParseSqlServerDateText(values.at(i).toString());
+        if (converted.isEmpty())
+            bound = &(converted = values);
+        converted[i] = ParseSqlServerDateText(values.at(i).toString());
     }
-    statement.Run(*stored);
+    insert.statement->Run(*bound);
     return table.identityColumn.isEmpty() ? QVariant() : QVariant(qlonglong(sqlite3_last_insert_rowid(m_handle)));
 }
 

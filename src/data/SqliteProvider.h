@@ -9,6 +9,7 @@
 #include "data/SqliteStatement.h"
 
 #include <memory>
+#include <vector>
 
 class TSqliteProvider final : public TQtSqlProvider {
 public:
@@ -34,5 +35,9 @@ private:
     qint64 m_schemaVersion = -1;
     SqliteColumns m_columns;
     // Finalized before the connection (a base class member) closes, as SQLite requires.
-    TPreparedInserts<std::unique_ptr<TSqliteStatement>> m_inserts;
+    struct PreparedInsert {
+        std::unique_ptr<TSqliteStatement> statement;
+        std::vector<bool> dateColumns; // per inserted column: text given to it is stored as a date
+    };
+    TPreparedInserts<PreparedInsert> m_inserts;
 };

@@ -238,6 +238,9 @@ QVariant ConvertForColumn(const QVariant &value, ColumnKind kind)
     const int typeId = value.metaType().id();
     switch (kind) {
     case ColumnKind::Integer:
+        // Already the 64-bit integer that the conversion would make: kept as it is.
+        if (typeId == QMetaType::LongLong)
+            return value;
         return QVariant(static_cast<qlonglong>(VariantToLargeInt(value)));
     case ColumnKind::Real:
         if (IsTextType(typeId))
