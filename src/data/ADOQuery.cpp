@@ -91,7 +91,6 @@ void TADOQuery::Close()
     m_droppedRows = 0;
     m_columnIndex.clear();
     m_nameIndex.clear();
-    m_sharedNames.clear();
     m_postedAssigned.clear();
     m_postedColumns.clear();
     m_current = 0;
@@ -139,24 +138,13 @@ void TADOQuery::Next()
 TField TADOQuery::FieldByName(const QString &name)
 {
     // Callers name the same few columns on every row; the case-folded look-up is done once each.
-    for (const KnownName &known : std::as_const(m_sharedNames)) {
-        if (known.name.constData() == name.constData() && known.name == name)
-            return TField(this, known.index);
-    }
-    int index = -1;
-    if (const auto known = m_nameIndex.constFind(name); known != m_nameIndex.constEnd()) {
-        index = known.value();
-    } else {
-        const auto found = m_columnIndex.constFind(name.toLower());
-        if (found == m_columnIndex.constEnd())
-            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
-        index = found.value();
-        m_nameIndex.insert(name, index);
-    }
-    constexpr qsizetype kSharedNames = 32;
-    if (m_sharedNames.size() < kSharedNames)
-        m_sharedNames.append({name, index});
-    return TField(this, index);
+    if (const auto known = m_nameIndex.constFind(name); known != m_nameIndex.constEnd())
+        return TField(this, known.value());
+    const auto found = m_columnIndex.constFind(name.toLower());
+    if (found == m_columnIndex.constEnd())
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    m_nameIndex.insert(name, found.value());
+    return TField(this, found.value());
 }
 
 const TADOQuery::InsertTarget &TADOQuery::Target()

@@ -77,14 +77,6 @@ private:
     int m_droppedRows = 0;
     QHash<QString, int> m_columnIndex; // lower-case name -> first column of that name
     QHash<QString, int> m_nameIndex;   // each name as callers spell it -> its column, once found
-    // The first names asked for, kept sharing the caller's text: a caller that names its columns
-    // with the same string objects on every row (as the run does) is recognised by the address of
-    // the text (and a plain comparison) without hashing the name again.
-    struct KnownName {
-        QString name;
-        int index;
-    };
-    QVector<KnownName> m_sharedNames;
     int m_current = 0;
     std::optional<InsertTarget> m_target;
     std::optional<PendingRow> m_pending;
