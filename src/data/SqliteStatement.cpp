@@ -110,7 +110,10 @@ void TSqliteStatement::Fail(int resultCode)
 void TSqliteStatement::Bind(int index, const QVariant &value)
 {
     int resultCode = SQLITE_OK;
-    if (BindsNull(value)) {
+    // Most values a run binds are 64-bit integers; they go straight through.
+    if (value.metaType().id() == QMetaType::LongLong && !value.isNull()) {
+        resultCode = sqlite3_bind_int64(m_statement, index, *static_cast<const qlonglong *>(value.constData()));
+    } else if (BindsNull(value)) {
         resultCode = sqlite3_bind_null(m_statement, index);
     } else {
         switch (value.metaType().id()) {

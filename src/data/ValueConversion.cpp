@@ -162,9 +162,12 @@ double ParseFloatText(const QString &text)
 
 int64_t VariantToLargeInt(const QVariant &value)
 {
+    const int typeId = value.metaType().id();
+    // The integers that results hold, read without a conversion call.
+    if (typeId == QMetaType::LongLong && !value.isNull())
+        return *static_cast<const qlonglong *>(value.constData());
     if (value.isNull())
         return 0;
-    const int typeId = value.metaType().id();
     if (typeId == QMetaType::ULongLong) {
         const qulonglong unsignedValue = value.toULongLong();
         if (unsignedValue > static_cast<qulonglong>(std::numeric_limits<int64_t>::max()))
