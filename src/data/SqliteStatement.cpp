@@ -36,7 +36,8 @@ bool BindsNull(const QVariant &value)
 
 int BindText(sqlite3_stmt *statement, int index, const QString &text)
 {
-    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
+    // unicode(), not utf16(): the length is given, and utf16() would copy a literal's text to end it with a NUL.
+    return sqlite3_bind_text16(statement, index, text.unicode(), int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
 }
 
 // A column of the current row as Qt's driver reads it with decimals read as doubles: NULL is a
@@ -165,9 +166,13 @@ void TSqliteStatement::Run(const QVector<QVariant> &values)
 
 ResultSet TSqliteStatement::ReadAll()
 {
+    // A placeholder would otherwise run as NULL; Qt's driver refused the statement, for want of values.
+    if (sqlite3_bind_parameter_count(m_statement) != 0)
+        throw EOleException(QStringLiteral("Parameter count mismatch"), ResultCode::Syntax);
     ResultSet result;
-    const int columnCount = sqlite3_column_count(m_statement);
     int resultCode = sqlite3_step(m_statement);
+    // Counted after the first step, which prepares the statement again when the schema changed.
+    const int columnCount = sqlite3_column_count(m_statement);
     result.returnsRows = columnCount > 0;
     result.rowsAffected = sqlite3_changes(m_db);
     for (int i = 0; i < columnCount; ++i)

@@ -123,6 +123,7 @@ TEST_F(SqliteStatementTest, FailsWithSqlitesCodeAndRunsAgainAfterAFailure)
         {"SELECT * FROM Missing", ResultCode::UnknownTable, "no such table: Missing"},
         {"SELEC 1", ResultCode::Syntax, "near \"SELEC\": syntax error"},
         {"-- nothing but a comment", ResultCode::Fail, "No query"},
+        {"SELECT k FROM Keyed WHERE k = @key", ResultCode::Syntax, "Parameter count mismatch"},
     };
     for (const Refused &c : refused) {
         try {
