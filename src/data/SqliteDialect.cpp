@@ -189,8 +189,10 @@ private:
         QString name; // a column's last part, lower case
     };
 
-    Operand LeftOperand(qsizetype op, const SqliteColumns &columns) const;
-    Operand RightOperand(qsizetype op, const SqliteColumns &columns) const;
+    enum class Side { Left, Right };
+    // The operand on one side of the comparison operator at `op`: a literal, a known column, or
+    // nothing usable (an expression, a function call, a name bound tighter than the comparison).
+    Operand OperandBeside(qsizetype op, Side side, const SqliteColumns &columns) const;
     Operand ColumnAt(qsizetype first, qsizetype last, const SqliteColumns &columns) const;
 
     // The text of a column reference: its names and dots, without the trivia between them.
@@ -348,61 +350,37 @@ Rewrite::Operand Rewrite::ColumnAt(qsizetype first, qsizetype last, const Sqlite
     return operand;
 }
 
-Rewrite::Operand Rewrite::LeftOperand(qsizetype op, const SqliteColumns &columns) const
+Rewrite::Operand Rewrite::OperandBeside(qsizetype op, Side side, const SqliteColumns &columns) const
 {
+    // Away from the operator: backwards for the left operand, forwards for the right one.
+    const auto away = [&](qsizetype i) { return side == Side::Left ? PreviousSignificant(i) : NextSignificant(i); };
     Operand operand;
-    const qsizetype last = PreviousSignificant(op);
-    if (last < 0)
+    const qsizetype nearest = away(op);
+    if (nearest < 0)
         return operand;
-    const SqlToken &token = m_tokens[last];
+    const SqlToken &token = m_tokens[nearest];
     if (token.kind == SqlTokenKind::Text || token.kind == SqlTokenKind::Number) {
-        if (IsTightAt(PreviousSignificant(last)))
+        if (IsTightAt(away(nearest)))
             return operand;
         operand.kind = token.kind == SqlTokenKind::Text ? OperandKind::Text : OperandKind::Number;
-        operand.first = operand.last = last;
+        operand.first = operand.last = nearest;
         return operand;
     }
-    if (!IsName(last))
+    if (!IsName(nearest))
         return operand;
-    qsizetype first = last;
+    // A dotted name, followed to its far end.
+    qsizetype farthest = nearest;
     for (;;) {
-        const qsizetype dot = PreviousSignificant(first);
-        if (!IsOperatorAt(dot, u".") || !IsName(PreviousSignificant(dot)))
+        const qsizetype dot = away(farthest);
+        if (!IsOperatorAt(dot, u".") || !IsName(away(dot)))
             break;
-        first = PreviousSignificant(dot);
+        farthest = away(dot);
     }
-    if (IsTightAt(PreviousSignificant(first)))
+    const qsizetype beyond = away(farthest);
+    // A name followed by "(" is a function, not a column.
+    if (IsTightAt(beyond) || (side == Side::Right && IsOperatorAt(beyond, u"(")))
         return operand;
-    return ColumnAt(first, last, columns);
-}
-
-Rewrite::Operand Rewrite::RightOperand(qsizetype op, const SqliteColumns &columns) const
-{
-    Operand operand;
-    const qsizetype first = NextSignificant(op);
-    if (first < 0)
-        return operand;
-    const SqlToken &token = m_tokens[first];
-    if (token.kind == SqlTokenKind::Text || token.kind == SqlTokenKind::Number) {
-        if (IsTightAt(NextSignificant(first)))
-            return operand;
-        operand.kind = token.kind == SqlTokenKind::Text ? OperandKind::Text : OperandKind::Number;
-        operand.first = operand.last = first;
-        return operand;
-    }
-    if (!IsName(first))
-        return operand;
-    qsizetype last = first;
-    for (;;) {
-        const qsizetype dot = NextSignificant(last);
-        if (!IsOperatorAt(dot, u".") || !IsName(NextSignificant(dot)))
-            break;
-        last = NextSignificant(dot);
-    }
-    const qsizetype after = NextSignificant(last);
-    if (IsTightAt(after) || IsOperatorAt(after, u"("))
-        return operand;
-    return ColumnAt(first, last, columns);
+    return side == Side::Left ? ColumnAt(farthest, nearest, columns) : ColumnAt(nearest, farthest, columns);
 }
 
 // ---- clauses in which an index may serve a comparison ----------------------------------------
@@ -709,8 +687,8 @@ void Rewrite::TextComparison(qsizetype op, const Operand &left, const Operand &r
 
 void Rewrite::Comparison(qsizetype op, const SqliteColumns &columns)
 {
-    const Operand left = LeftOperand(op, columns);
-    const Operand right = RightOperand(op, columns);
+    const Operand left = OperandBeside(op, Side::Left, columns);
+    const Operand right = OperandBeside(op, Side::Right, columns);
     if (left.kind == OperandKind::Other && right.kind == OperandKind::Other)
         return;
     const qsizetype first = left.kind == OperandKind::Other ? op : left.first;

@@ -16,6 +16,14 @@ sqlite3 *SqliteHandleOf(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+    sqlite3 *connection = SqliteHandleOf(db);
+    if (!connection)
+        throw EOleException(QStringLiteral("The SQLite connection has no handle"), ResultCode::Fail);
+    return connection;
+}
+
 void InstallSqliteFunctions(const QSqlDatabase &db, const QString &what, int (*create)(sqlite3 *))
 {
     sqlite3 *connection = SqliteHandleOf(db);

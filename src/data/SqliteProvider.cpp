@@ -4,6 +4,7 @@
 #include "data/SqlIdentifiers.h"
 #include "data/SqliteBlankBound.h"
 #include "data/SqliteDialect.h"
+#include "data/SqliteHandle.h"
 #include "data/SqliteSchema.h"
 #include "data/SqliteStrictSum.h"
 #include "data/SqliteVersion.h"
@@ -72,11 +73,10 @@ EOleException TSqliteProvider::Error(const QSqlError &error) const
 
 void TSqliteProvider::CheckSchema()
 {
-    const auto version = NewStatement();
-    if (!version->exec(QStringLiteral("PRAGMA schema_version")) || !version->next())
-        throw Error(version->lastError());
-    const qint64 current = version->value(0).toLongLong();
-    version->finish();
+    const ResultSet version = TSqliteStatement(m_handle, QStringLiteral("PRAGMA schema_version")).ReadAll();
+    if (version.rows.empty() || version.rows.front().isEmpty())
+        throw EOleException(QStringLiteral("PRAGMA schema_version gave no row"), ResultCode::Fail);
+    const qint64 current = version.rows.front().front().toLongLong();
     if (current == m_schemaVersion)
         return;
 

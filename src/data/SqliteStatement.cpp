@@ -2,7 +2,6 @@
 
 #include "base/Exception.h"
 #include "data/ProviderErrors.h"
-#include "data/SqliteHandle.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -69,14 +68,6 @@ QString ColumnName(sqlite3_stmt *statement, int column)
 }
 
 } // namespace
-
-sqlite3 *SqliteHandle(const QSqlDatabase &db)
-{
-    sqlite3 *connection = SqliteHandleOf(db);
-    if (!connection)
-        throw EOleException(QStringLiteral("The SQLite connection has no handle"), ResultCode::Fail);
-    return connection;
-}
 
 TSqliteStatement::TSqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
 {

@@ -11,13 +11,8 @@
 #include <QVariant>
 #include <QVector>
 
-class QSqlDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
-
-// The sqlite3 handle of an open connection of Qt's SQLite driver; throws EOleException(Fail)
-// when the connection has none.
-sqlite3 *SqliteHandle(const QSqlDatabase &db);
 
 class TSqliteStatement {
 public:
