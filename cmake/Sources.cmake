@@ -21,13 +21,8 @@ set(SALESDOCS_CORE_SOURCES
   src/data/ADOQuery.cpp
   src/data/BaseTable.cpp
   src/data/ConnectionString.cpp
-  src/data/DecimalSum.cpp
   src/data/Field.cpp
   src/data/MsgBox.cpp
-  src/data/OdbcDiagnostics.cpp
-  src/data/OdbcProvider.cpp
-  src/data/OdbcStatement.cpp
-  src/data/OdbcText.cpp
   src/data/Provider.cpp
   src/data/ProviderErrors.cpp
   src/data/ProviderTarget.cpp
@@ -37,33 +32,37 @@ set(SALESDOCS_CORE_SOURCES
   src/data/SqlIdentifiers.cpp
   src/data/SqlScript.cpp
   src/data/SqlTokenizer.cpp
-  src/data/SqliteBlankBound.cpp
-  src/data/SqliteDialect.cpp
-  src/data/SqliteHandle.cpp
-  src/data/SqliteProvider.cpp
-  src/data/SqliteSchema.cpp
-  src/data/SqliteStatement.cpp
-  src/data/SqliteStrictSum.cpp
-  src/data/SqliteVersion.cpp
   src/data/Transaction.cpp
   src/data/ValueConversion.cpp
+  src/data/uSafeObj.cpp
+  # src/data/sqlite/
+  src/data/sqlite/DecimalSum.cpp
+  src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteDialect.cpp
+  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteProvider.cpp
+  src/data/sqlite/SqliteSchema.cpp
+  src/data/sqlite/SqliteStatement.cpp
+  src/data/sqlite/SqliteStrictSum.cpp
+  src/data/sqlite/SqliteVersion.cpp
+  # src/data/sqlserver/
+  src/data/sqlserver/OdbcDiagnostics.cpp
+  src/data/sqlserver/OdbcProvider.cpp
+  src/data/sqlserver/OdbcStatement.cpp
+  src/data/sqlserver/OdbcText.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
   src/generate/DocumentRows.cpp
   src/generate/GenerationRun.cpp
   src/generate/ProcessStart.cpp
   src/generate/RunStatements.cpp
-  # src/ (query handles, the log queue and its writer thread)
-  src/uSafeObj.cpp
-  src/uSafeObjLog.cpp
+  # src/log/
+  src/log/uSafeObjLog.cpp
 )
 
 # The window layer: main window, application object, dialogs, date picker, message presenter.
 # The entry point (src/app/main.cpp) belongs to the program, not to this library.
 set(SALESDOCS_UI_SOURCES
-  # src/
-  src/Mainfrm.cpp
-  src/Mainfrm.ui
   # src/app/
   src/app/Application.cpp
   src/app/ApplicationTitle.cpp
@@ -71,6 +70,8 @@ set(SALESDOCS_UI_SOURCES
   src/app/ConnectionDialog.ui
   src/app/DateTimePicker.cpp
   src/app/ExceptionDisplay.cpp
+  src/app/Mainfrm.cpp
+  src/app/Mainfrm.ui
   src/app/MessageBoxPresenter.cpp
   src/app/Skin.cpp
   src/app/StartupChecks.cpp
@@ -102,10 +103,10 @@ set(SALESDOCS_FLOORSQL_SOURCES
 )
 # The floors' extension for the sqlite3 shell: the program's SQL functions and what they need.
 set(SALESDOCS_SQLFUNCTIONS_SOURCES
-  src/data/DecimalSum.cpp
-  src/data/SqliteBlankBound.cpp
-  src/data/SqliteHandle.cpp
-  src/data/SqliteStrictSum.cpp
+  src/data/sqlite/DecimalSum.cpp
+  src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteStrictSum.cpp
   src/tools/sqlfunctions.cpp
 )
 

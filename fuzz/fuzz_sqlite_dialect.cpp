@@ -3,7 +3,7 @@
 // or the conversion error, and a date text must come out in the stored form or be refused.
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include <QRegularExpression>
 #include <cstdint>

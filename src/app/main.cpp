@@ -1,5 +1,5 @@
 // The window program: start-up in a fixed order, the message loop, shutdown in reverse.
-#include "Mainfrm.h"
+#include "app/Mainfrm.h"
 #include "app/Application.h"
 #include "app/ExceptionDisplay.h"
 #include "app/MessageBoxPresenter.h"
@@ -7,7 +7,7 @@
 #include "app/WindowOptions.h"
 #include "base/Exception.h"
 #include "generate/ProcessStart.h"
-#include "uSafeObjLog.h"
+#include "log/uSafeObjLog.h"
 
 #include <QByteArray>
 #include <QFileInfo>

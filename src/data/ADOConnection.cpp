@@ -2,9 +2,9 @@
 
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
-#include "data/OdbcProvider.h"
+#include "data/sqlserver/OdbcProvider.h"
 #include "data/ProviderTarget.h"
-#include "data/SqliteProvider.h"
+#include "data/sqlite/SqliteProvider.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "data/ProviderErrors.h"
 
-#include "data/OdbcDiagnostics.h"
+#include "data/sqlserver/OdbcDiagnostics.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
 #include "generate/RunStatements.h"
-#include "uSafeObj.h"
+#include "data/uSafeObj.h"
 
 #include <optional>
 

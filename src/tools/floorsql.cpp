@@ -21,11 +21,11 @@
 // salesdocs-sqlfunctions.so, built next to this program): the rewritten joins call one of them,
 // and the strict SUM adds as the program adds.
 #include "base/ExecutableDirectory.h"
-#include "data/SqliteBlankBound.h"
-#include "data/SqliteDialect.h"
-#include "data/SqliteStrictSum.h"
+#include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteStrictSum.h"
 #include "data/Tables.h"
-#include "data/SqliteSchema.h"
+#include "data/sqlite/SqliteSchema.h"
 #include "data/ValueConversion.h"
 #include "datetime/Clock.h"
 #include "generate/BusinessDate.h"

@@ -5,7 +5,7 @@
 //
 // The library links the system's libsqlite3, which is the one the shell runs on, so it calls
 // SQLite directly instead of through the table of routines the loader passes.
-#include "data/SqliteFunctions.h"
+#include "data/sqlite/SqliteFunctions.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
 // A machine with one of the two Qt SQL drivers: the window starts, works through the driver it
 // has, and names the package of the missing one when it is used. Qt remembers the drivers it has
 // loaded, so each case runs in a process of its own that sees only a copy of the plugin folder.
-#include "Mainfrm.h"
+#include "app/Mainfrm.h"
 #include "app/ConnectionDialog.h"
 #include "app/StartupChecks.h"
 #include "base/Exception.h"

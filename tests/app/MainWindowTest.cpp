@@ -1,4 +1,4 @@
-#include "Mainfrm.h"
+#include "app/Mainfrm.h"
 #include "app/DateTimePicker.h"
 #include "base/Exception.h"
 #include "datetime/FormatSettings.h"

@@ -1,4 +1,4 @@
-#include "Mainfrm.h"
+#include "app/Mainfrm.h"
 #include "app/ConnectionDialog.h"
 #include "app/DateTimePicker.h"
 

@@ -1,6 +1,6 @@
 #include "DataTestSupport.h"
 
-#include "uSafeObj.h"
+#include "data/uSafeObj.h"
 
 #include <stdexcept>
 

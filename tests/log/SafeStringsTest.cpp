@@ -1,4 +1,4 @@
-#include "uSafeObjLog.h"
+#include "log/uSafeObjLog.h"
 
 #include <QByteArrayList>
 

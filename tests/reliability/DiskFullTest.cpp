@@ -8,7 +8,7 @@
 
 #include "base/Terminated.h"
 #include "log/LogTestSupport.h"
-#include "uSafeObjLog.h"
+#include "log/uSafeObjLog.h"
 
 #include <QDir>
 #include <QFileInfo>

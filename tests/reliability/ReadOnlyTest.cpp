@@ -4,7 +4,7 @@
 #include "reliability/ReliabilitySupport.h"
 
 #include "log/LogTestSupport.h"
-#include "uSafeObjLog.h"
+#include "log/uSafeObjLog.h"
 
 #include <QDir>
 #include <QTemporaryDir>

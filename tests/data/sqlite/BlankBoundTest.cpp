@@ -2,10 +2,10 @@
 // must give the same value for every kind of value a column can hold, in every database
 // encoding, and the planner must still seek an index with it. The sqlite3 shell that runs the
 // benchmark's floors gets it, with the strict SUM, from the extension library.
-#include "data/SqliteBlankBound.h"
-#include "data/SqliteDialect.h"
-#include "data/SqliteFunctions.h"
-#include "data/SqliteSchema.h"
+#include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteFunctions.h"
+#include "data/sqlite/SqliteSchema.h"
 
 #include <gtest/gtest.h>
 

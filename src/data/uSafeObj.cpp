@@ -1,4 +1,4 @@
-#include "uSafeObj.h"
+#include "data/uSafeObj.h"
 
 TSafeQuery::TSafeQuery(TADOConnection *connection) : m_query(std::make_unique<TADOQuery>(connection)) {}
 

@@ -1,8 +1,8 @@
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
-#include "data/SqliteFunctions.h"
+#include "data/sqlite/SqliteFunctions.h"
 #include "data/ValueConversion.h"
 
 #include <QDate>

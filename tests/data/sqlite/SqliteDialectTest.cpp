@@ -1,14 +1,14 @@
 #include "base/Exception.h"
 #include "data/SqlTokenizer.h"
 #include "data/SqlScript.h"
-#include "data/SqliteBlankBound.h"
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteDialect.h"
 #include "data/ValueConversion.h"
 #include "generate/BusinessDate.h"
 #include "generate/RunStatements.h"
 #include "support/VenueDb.h"
-#include "data/SqliteSchema.h"
-#include "data/SqliteVersion.h"
+#include "data/sqlite/SqliteSchema.h"
+#include "data/sqlite/SqliteVersion.h"
 
 #include "support/CaseName.h"
 

@@ -1,13 +1,13 @@
-#include "data/SqliteProvider.h"
+#include "data/sqlite/SqliteProvider.h"
 
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
-#include "data/SqliteBlankBound.h"
-#include "data/SqliteDialect.h"
-#include "data/SqliteHandle.h"
-#include "data/SqliteSchema.h"
-#include "data/SqliteStrictSum.h"
-#include "data/SqliteVersion.h"
+#include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteHandle.h"
+#include "data/sqlite/SqliteSchema.h"
+#include "data/sqlite/SqliteStrictSum.h"
+#include "data/sqlite/SqliteVersion.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "data/OdbcDiagnostics.h"
+#include "data/sqlserver/OdbcDiagnostics.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // Text read whole through SQLGetData: the piece assembly against drivers' ways of answering, then
 // the real calls through a real ODBC driver (SQLite's, on a connection Qt's ODBC driver opened).
 #include "base/Exception.h"
-#include "data/OdbcStatement.h"
-#include "data/OdbcText.h"
+#include "data/sqlserver/OdbcStatement.h"
+#include "data/sqlserver/OdbcText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "data/OdbcStatement.h"
+#include "data/sqlserver/OdbcStatement.h"
 
-#include "data/OdbcDiagnostics.h"
-#include "data/OdbcText.h"
+#include "data/sqlserver/OdbcDiagnostics.h"
+#include "data/sqlserver/OdbcText.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "data/OdbcProvider.h"
+#include "data/sqlserver/OdbcProvider.h"
 
 #include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"

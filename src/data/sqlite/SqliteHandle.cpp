@@ -1,4 +1,4 @@
-#include "data/SqliteHandle.h"
+#include "data/sqlite/SqliteHandle.h"
 
 #include "base/Exception.h"
 

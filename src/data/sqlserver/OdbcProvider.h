@@ -5,7 +5,7 @@
 // diagnostic records, text goes and comes as wide characters, and a failed statement is dropped
 // with its results so that the connection stays usable. A generated key is read back in the same
 // batch as its INSERT.
-#include "data/OdbcStatement.h"
+#include "data/sqlserver/OdbcStatement.h"
 #include "data/PreparedInserts.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"

@@ -1,4 +1,4 @@
-#include "data/SqliteSchema.h"
+#include "data/sqlite/SqliteSchema.h"
 
 #include "data/ProviderErrors.h"
 

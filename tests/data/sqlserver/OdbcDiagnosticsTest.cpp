@@ -1,7 +1,7 @@
 // The SQL Server error mapping, from diagnostic records as FreeTDS hands them out (ranked, ODBC 3
 // states): the code comes from the first error, not from the last record that Qt keeps.
 #include "base/Exception.h"
-#include "data/OdbcDiagnostics.h"
+#include "data/sqlserver/OdbcDiagnostics.h"
 
 #include "support/CaseName.h"
 

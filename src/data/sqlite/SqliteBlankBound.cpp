@@ -1,8 +1,8 @@
-#include "data/SqliteBlankBound.h"
+#include "data/sqlite/SqliteBlankBound.h"
 
 #include "base/Exception.h"
-#include "data/SqliteFunctions.h"
-#include "data/SqliteHandle.h"
+#include "data/sqlite/SqliteFunctions.h"
+#include "data/sqlite/SqliteHandle.h"
 
 #include <QVariant>
 #include <cstring>

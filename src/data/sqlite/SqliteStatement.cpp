@@ -1,4 +1,4 @@
-#include "data/SqliteStatement.h"
+#include "data/sqlite/SqliteStatement.h"
 
 #include "base/Exception.h"
 #include "data/ProviderErrors.h"

@@ -1,4 +1,4 @@
-#include "data/DecimalSum.h"
+#include "data/sqlite/DecimalSum.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
 // X FULL JOIN Y on the embedded database: the dialect runs it as a left join plus the unmatched
 // rows of Y. Each case compares the rows of the rewritten statement with the rows of SQLite's own
 // FULL JOIN under the same comparison rule (trailing blanks ignored), as multisets.
-#include "data/SqliteBlankBound.h"
-#include "data/SqliteDialect.h"
-#include "data/SqliteSchema.h"
+#include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteSchema.h"
 
 #include <gtest/gtest.h>
 

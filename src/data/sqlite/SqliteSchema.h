@@ -1,7 +1,7 @@
 #pragma once
 // What the dialect rewrite needs to know of a SQLite file: its columns with their declared types
 // and the columns that lead an index. Read at open and again whenever the schema changes.
-#include "data/SqliteDialect.h"
+#include "data/sqlite/SqliteDialect.h"
 
 #include <QSqlDatabase>
 

@@ -2,8 +2,8 @@
 // driver does on the same connection (the rows a run writes and the conversions it applies
 // depend on the types that arrive), and must fail with SQLite's codes as the driver's errors did.
 #include "base/Exception.h"
-#include "data/SqliteHandle.h"
-#include "data/SqliteStatement.h"
+#include "data/sqlite/SqliteHandle.h"
+#include "data/sqlite/SqliteStatement.h"
 #include "support/VenueDb.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
-#include "data/SqliteStrictSum.h"
+#include "data/sqlite/SqliteStrictSum.h"
 
 #include "base/Exception.h"
-#include "data/DecimalSum.h"
-#include "data/SqliteFunctions.h"
-#include "data/SqliteHandle.h"
+#include "data/sqlite/DecimalSum.h"
+#include "data/sqlite/SqliteFunctions.h"
+#include "data/sqlite/SqliteHandle.h"
 
 #include <QVariant>
 #include <cstdint>

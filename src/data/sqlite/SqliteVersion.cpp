@@ -1,4 +1,4 @@
-#include "data/SqliteVersion.h"
+#include "data/sqlite/SqliteVersion.h"
 
 #include "base/Exception.h"
 

@@ -1,7 +1,7 @@
 // The strict SUM is part of the SQLite dialect: a connection that cannot have it must not run on
 // SQLite's own SUM, which counts a text that is no number as 0.
 #include "base/Exception.h"
-#include "data/SqliteStrictSum.h"
+#include "data/sqlite/SqliteStrictSum.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>

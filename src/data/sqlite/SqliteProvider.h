@@ -5,8 +5,8 @@
 #include "data/PreparedInserts.h"
 #include "data/ProviderTarget.h"
 #include "data/QtSqlProvider.h"
-#include "data/SqliteDialect.h"
-#include "data/SqliteStatement.h"
+#include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteStatement.h"
 
 #include <memory>
 #include <vector>

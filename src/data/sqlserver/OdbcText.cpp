@@ -1,4 +1,4 @@
-#include "data/OdbcText.h"
+#include "data/sqlserver/OdbcText.h"
 
 #include <sql.h>
 #include <sqlext.h>
