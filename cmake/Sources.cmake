@@ -24,6 +24,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/Field.cpp
   src/data/MsgBox.cpp
   src/data/Provider.cpp
+  src/data/ProviderBase.cpp
   src/data/ProviderErrors.cpp
   src/data/ProviderTarget.cpp
   src/data/QtSqlConnection.cpp

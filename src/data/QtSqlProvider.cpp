@@ -1,7 +1,7 @@
 #include "data/QtSqlProvider.h"
 
 TQtSqlProvider::TQtSqlProvider(const QString &driver, TransactionTexts transactions)
-    : m_connection(driver), m_db(m_connection.Database()), m_transactions(std::move(transactions))
+    : TProviderBase(std::move(transactions)), m_connection(driver), m_db(m_connection.Database())
 {
 }
 
@@ -15,28 +15,6 @@ std::unique_ptr<QSqlQuery> TQtSqlProvider::NewStatement() const
     // arrive as text.
     query->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     return query;
-}
-
-void TQtSqlProvider::ForgetSchema()
-{
-    m_tables.clear();
-}
-
-ResultSet TQtSqlProvider::Execute(const QString &sql)
-{
-    CheckSchema();
-    return RunStatement(Rewrite(sql));
-}
-
-std::shared_ptr<const TableInfo> TQtSqlProvider::DescribeTable(const QString &table)
-{
-    CheckSchema();
-    const QString key = table.toLower();
-    if (const auto found = m_tables.constFind(key); found != m_tables.constEnd())
-        return found.value();
-    std::shared_ptr<const TableInfo> info = ReadTableInfo(table);
-    m_tables.insert(key, info);
-    return info;
 }
 
 std::shared_ptr<TableInfo> TQtSqlProvider::ReadColumns(const QString &sql, const QString &table,
@@ -61,24 +39,4 @@ std::shared_ptr<TableInfo> TQtSqlProvider::ReadColumns(const QString &sql, const
     if (query->lastError().isValid())
         throw Error(query->lastError());
     return info;
-}
-
-QVariant TQtSqlProvider::InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
-{
-    return RunInsert(table, columns, values);
-}
-
-void TQtSqlProvider::BeginTransaction(TransactionMode mode)
-{
-    RunStatement(mode == TransactionMode::Immediate ? m_transactions.beginImmediate : m_transactions.beginDeferred);
-}
-
-void TQtSqlProvider::CommitTransaction()
-{
-    RunStatement(m_transactions.commit);
-}
-
-void TQtSqlProvider::RollbackTransaction()
-{
-    RunStatement(m_transactions.rollback);
 }
