@@ -2,20 +2,22 @@
 
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
-#include "data/sqlserver/OdbcProvider.h"
 #include "data/ProviderTarget.h"
 #include "data/sqlite/SqliteProvider.h"
+#include "data/sqlserver/OdbcProvider.h"
+#include "data/sqlserver/SqlServerTarget.h"
 
 namespace {
 
 std::unique_ptr<IProvider> OpenProvider(const QString &connectionString)
 {
-    const ProviderTarget target = ResolveProvider(TConnectionString::Parse(connectionString));
+    const TConnectionString cs = TConnectionString::Parse(connectionString);
+    const ProviderTarget target = ResolveProvider(cs);
     switch (target.kind) {
     case ProviderTarget::Kind::Sqlite:
         return std::make_unique<TSqliteProvider>(target);
     case ProviderTarget::Kind::SqlServer:
-        return std::make_unique<TOdbcProvider>(target);
+        return std::make_unique<TOdbcProvider>(ResolveSqlServerTarget(cs, target.loginTimeoutSeconds));
     }
     throw EOleException(QStringLiteral("Unknown provider"), ResultCode::Fail);
 }
