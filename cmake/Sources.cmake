@@ -19,6 +19,7 @@ set(SALESDOCS_CORE_SOURCES
   # src/data/
   src/data/ADOConnection.cpp
   src/data/ADOQuery.cpp
+  src/data/Backends.cpp
   src/data/BaseTable.cpp
   src/data/ConnectionString.cpp
   src/data/Field.cpp

@@ -1,12 +1,5 @@
 #pragma once
-
-// Which backends could connect on this machine: SQLite when the library the program runs with
-// reads every statement the program sends it; SQL Server when unixODBC knows the FreeTDS driver.
-struct BackendAvailability {
-    bool sqlite = false;
-    bool sqlServer = false;
-};
-BackendAvailability AvailableBackends();
+#include "data/Backends.h"
 
 // Without any usable backend nothing can ever connect, so start-up fails with a clear message
 // instead of every later connect failing. One of the two is enough: a venue on SQL Server needs
