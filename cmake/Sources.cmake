@@ -53,10 +53,13 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlserver/OdbcText.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
+  src/generate/DocumentComparison.cpp
   src/generate/DocumentRows.cpp
   src/generate/GenerationRun.cpp
   src/generate/ProcessStart.cpp
   src/generate/RunStatements.cpp
+  src/generate/StoredDocuments.cpp
+  src/generate/Verification.cpp
   # src/log/
   src/log/uSafeObjLog.cpp
 )
@@ -89,6 +92,7 @@ set(SALESDOCS_CLI_SOURCES
   src/cli/CommandLine.cpp
   src/cli/ConsoleRunHost.cpp
   src/cli/DayRun.cpp
+  src/cli/Listings.cpp
   src/cli/TextTable.cpp
 )
 set(SALESDOCS_CLI_MAIN_SOURCES

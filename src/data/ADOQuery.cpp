@@ -137,12 +137,19 @@ void TADOQuery::Next()
 
 TField TADOQuery::FieldByName(const QString &name)
 {
+    if (const std::optional<TField> field = FindField(name))
+        return *field;
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+std::optional<TField> TADOQuery::FindField(const QString &name)
+{
     // Callers name the same few columns on every row; the case-folded look-up is done once each.
     if (const auto known = m_nameIndex.constFind(name); known != m_nameIndex.constEnd())
         return TField(this, known.value());
     const auto found = m_columnIndex.constFind(name.toLower());
     if (found == m_columnIndex.constEnd())
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        return std::nullopt;
     m_nameIndex.insert(name, found.value());
     return TField(this, found.value());
 }

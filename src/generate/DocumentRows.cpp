@@ -68,16 +68,16 @@ DetailRow WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, cons
         QString source;
         QString target;
     } quantities[] = {
-        {QLatin1String(A::XS), QLatin1String(D::CKYYXSMX_XiaoShou)},
-        {QLatin1String(A::TCP), QLatin1String(D::CKYYXSMX_TaoCanPei)},
-        {QLatin1String(A::GSS), QLatin1String(D::CKYYXSMX_GongSiSong)},
-        {QLatin1String(A::JLS), QLatin1String(D::CKYYXSMX_JingLiSong)},
-        {QLatin1String(A::HYKS), QLatin1String(D::CKYYXSMX_HuiYuanKaSong)},
-        {QLatin1String(A::HYCZS), QLatin1String(D::CKYYXSMX_HuiYuanChongZhiSong)},
-        {QLatin1String(A::JFDH), QLatin1String(D::CKYYXSMX_JiFenDuiHuan)},
-        {QLatin1String(A::CJDH), QLatin1String(D::CKYYXSMX_CunJiuDuiHuan)},
-        {QLatin1String(A::ShuLiang), QLatin1String(D::CKYYXSMX_ChuKuHeJi)},
-        {QLatin1String(A::CunJiuKuCun), QLatin1String(D::CKYYXSMX_CunJiuShu)},
+        {QLatin1String(A::XS), QLatin1String(kDetailQuantityColumns[0])},
+        {QLatin1String(A::TCP), QLatin1String(kDetailQuantityColumns[1])},
+        {QLatin1String(A::GSS), QLatin1String(kDetailQuantityColumns[2])},
+        {QLatin1String(A::JLS), QLatin1String(kDetailQuantityColumns[3])},
+        {QLatin1String(A::HYKS), QLatin1String(kDetailQuantityColumns[4])},
+        {QLatin1String(A::HYCZS), QLatin1String(kDetailQuantityColumns[5])},
+        {QLatin1String(A::JFDH), QLatin1String(kDetailQuantityColumns[6])},
+        {QLatin1String(A::CJDH), QLatin1String(kDetailQuantityColumns[7])},
+        {QLatin1String(A::ShuLiang), QLatin1String(kDetailQuantityColumns[8])},
+        {QLatin1String(A::CunJiuKuCun), QLatin1String(kDetailQuantityColumns[9])},
     };
     static_assert(std::size(quantities) == std::tuple_size_v<decltype(DetailRow::quantities)>);
     static const QString siteColumn = QLatin1String(D::CS_ID);
