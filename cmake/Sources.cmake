@@ -74,6 +74,7 @@ set(SALESDOCS_UI_SOURCES
   src/app/ConnectionDialog.ui
   src/app/DateTimePicker.cpp
   src/app/ExceptionDisplay.cpp
+  src/app/GraphicalSession.cpp
   src/app/Mainfrm.cpp
   src/app/Mainfrm.ui
   src/app/MessageBoxPresenter.cpp
