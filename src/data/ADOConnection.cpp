@@ -17,7 +17,7 @@ std::unique_ptr<IProvider> OpenProvider(const QString &connectionString)
     case ProviderTarget::Kind::SqlServer:
         return std::make_unique<TOdbcProvider>(target);
     }
-    throw EOleException(QStringLiteral("Unknown provider"), ResultCode::Fail);
+    throw EOleException(QStringLiteral("未知的数据提供程序"), ResultCode::Fail);
 }
 
 } // namespace
@@ -70,13 +70,13 @@ const QString &TADOConnection::ConnectionString() const
 void TADOConnection::SetConnectionString(const QString &connectionString)
 {
     if (m_provider)
-        throw EDatabaseError(QStringLiteral("Cannot change the connection string of an open connection"));
+        throw EDatabaseError(QStringLiteral("连接已打开，不能更改连接字符串"));
     m_connectionString = connectionString;
 }
 
 IProvider &TADOConnection::Provider()
 {
     if (!m_provider)
-        throw EDatabaseError(QStringLiteral("The connection is closed"));
+        throw EDatabaseError(QStringLiteral("数据库连接已关闭"));
     return *m_provider;
 }

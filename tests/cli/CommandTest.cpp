@@ -98,7 +98,7 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
         QStringList args;
         QString errContains;
     } cases[] = {
-        {{"--db", venue.path, "--date", "2024-01-15"}, "'' is not a valid integer value"},
+        {{"--db", venue.path, "--date", "2024-01-15"}, "'' 不是有效的整数值"},
         {{"--db", venue.dir.filePath("missing.db"), "--date", "2024-01-15"}, "(0x80004005)"},
         {{"--db", venue.path, "--date", "2024-02-30"}, "--date"},
         {{"--db", venue.path}, "必须给出 --date"},
@@ -220,7 +220,7 @@ TEST(CommandTest, ARangeRunsEveryDayOnItsOwnSkipsWhatNeedsNothingAndEndsWithATab
     // Each day's messages carry its date; the error of 01-16 did not stop 01-17.
     EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-13 没有此日期的营业数据，不能生成营业销售单！\n")));
     EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-15 已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n")));
-    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-16 Value 1000000000000 is outside the range of a 32-bit integer\n")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-16 数值 1000000000000 超出 32 位整数的范围\n")))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("2024-01-14 数据生成完成！\n2024-01-17 数据生成完成！\n\n")))
         << result.out.toStdString();
@@ -264,7 +264,7 @@ TEST(CommandTest, JsonLinesAloneOnStandardOutputForAParser)
     } expected[] = {
         {"2024-01-14", "written", "数据生成完成！", 1, 1},
         {"2024-01-15", "written", "数据生成完成！", 1, 1},
-        {"2024-01-16", "error", "Value 1000000000000 is outside the range of a 32-bit integer", 0, 0},
+        {"2024-01-16", "error", "数值 1000000000000 超出 32 位整数的范围", 0, 0},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].date);

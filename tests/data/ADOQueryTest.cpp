@@ -85,7 +85,7 @@ TEST_F(ADOQueryTest, ComponentErrorsAreDatabaseErrors)
         open->FieldByName(QStringLiteral("FD_Nope"));
         FAIL() << "no error";
     } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Field 'FD_Nope' not found"));
+        EXPECT_EQ(error.Message(), QStringLiteral("找不到字段 'FD_Nope'"));
     }
     // The same look-up for a column that a venue may lack: none instead of an error.
     EXPECT_FALSE(open->FindField(QStringLiteral("FD_Nope")).has_value());
