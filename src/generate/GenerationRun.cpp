@@ -38,8 +38,8 @@ struct Refusal {
     const QString &message;
 };
 
-// The three checks before anything is read for the documents, in their order; the first that
-// fails refuses. Without the check for existing documents when they are to be compared with.
+// The checks before anything is written, in their order; the first that fails refuses. Without
+// the check for existing documents when those are what the run is compared with.
 std::optional<Refusal> FailedCheck(TADOQuery &check, const IRunHost &host, bool documentsMayExist)
 {
     Reopen(check, RunStatements::kParameterCheck);
@@ -103,6 +103,7 @@ struct DocumentQueries {
 };
 
 // Every linked outlet's document: its master row, then a detail row per row of its aggregation.
+// `run` carries the run's site id and created time; each document's key is its own.
 void WriteDocuments(const DocumentQueries &q, IRunHost &host, const DetailContext &run, RunReport &report)
 {
     const int outletCount = q.outlets.RecordCount();
