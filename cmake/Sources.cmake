@@ -59,10 +59,13 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlserver/SqlServerTarget.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
+  src/generate/DocumentComparison.cpp
   src/generate/DocumentRows.cpp
   src/generate/GenerationRun.cpp
   src/generate/ProcessStart.cpp
   src/generate/RunStatements.cpp
+  src/generate/StoredDocuments.cpp
+  src/generate/Verification.cpp
   # src/log/
   src/log/uSafeObjLog.cpp
 )
@@ -77,6 +80,7 @@ set(SALESDOCS_UI_SOURCES
   src/app/ConnectionDialog.ui
   src/app/DateTimePicker.cpp
   src/app/ExceptionDisplay.cpp
+  src/app/GraphicalSession.cpp
   src/app/Mainfrm.cpp
   src/app/Mainfrm.ui
   src/app/MessageBoxPresenter.cpp
@@ -95,6 +99,7 @@ set(SALESDOCS_CLI_SOURCES
   src/cli/CommandLine.cpp
   src/cli/ConsoleRunHost.cpp
   src/cli/DayRun.cpp
+  src/cli/Listings.cpp
   src/cli/TextTable.cpp
 )
 set(SALESDOCS_CLI_MAIN_SOURCES

@@ -113,7 +113,7 @@ TEST_F(LockTest, TwoRunsStartedTogetherWriteOneSetAndTheOtherIsRefused)
         for (const CommandResult &r : results) {
             if (r.exitCode == 0 && r.out == kDone + QLatin1Char('\n'))
                 ++written;
-            else if (r.exitCode == 2 && r.err == kDocumentsExist + QLatin1Char('\n'))
+            else if (r.exitCode == 0 && r.out.isEmpty() && r.err == kDocumentsExist + QLatin1Char('\n'))
                 ++refused;
             else
                 ADD_FAILURE() << r.exitCode << " " << r.err.toStdString();
