@@ -39,8 +39,10 @@ set(SALESDOCS_CORE_SOURCES
   # src/data/sqlite/
   src/data/sqlite/DecimalSum.cpp
   src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteConnection.cpp
   src/data/sqlite/SqliteDialect.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteErrors.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteProvider.cpp
   src/data/sqlite/SqliteSchema.cpp
   src/data/sqlite/SqliteStatement.cpp
@@ -106,7 +108,7 @@ set(SALESDOCS_FLOORSQL_SOURCES
 set(SALESDOCS_SQLFUNCTIONS_SOURCES
   src/data/sqlite/DecimalSum.cpp
   src/data/sqlite/SqliteBlankBound.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteStrictSum.cpp
   src/tools/sqlfunctions.cpp
 )

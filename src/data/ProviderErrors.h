@@ -5,12 +5,6 @@
 
 #include <QSqlError>
 
-// The error of Qt's SQLite driver; its native code is SQLite's result code, extended where SQLite
-// gave one.
-EOleException SqliteError(const QSqlError &error);
-// The same for a statement run on the connection's own handle: SQLite's result code and message.
-EOleException SqliteError(int resultCode, const QString &message);
-
 // The error of Qt's ODBC driver over FreeTDS, which the SQL Server backend meets only when it
 // connects (its statements read their own records, see OdbcDiagnostics.h); its native code is a
 // SQL Server message number, a FreeTDS client message number, or a SQLSTATE, mapped by the same

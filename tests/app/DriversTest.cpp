@@ -1,5 +1,6 @@
 // A machine with one of the two Qt SQL drivers: the window starts, works through the driver it
-// has, and names the package of the missing one when it is used. Qt remembers the drivers it has
+// has, and names the package of the missing ODBC driver when it is used; SQLite files open through
+// SQLite's own library, with or without Qt's SQLite driver. Qt remembers the drivers it has
 // loaded, so each case runs in a process of its own that sees only a copy of the plugin folder.
 #include "app/Mainfrm.h"
 #include "app/ConnectionDialog.h"
@@ -53,26 +54,32 @@ void CheckWithOnly(const QString &present, const QString &dir)
     TfrmMain window;
     window.show();
 
-    // The test button: the missing driver is named with its package; the present one is used.
-    for (const QString &driver : {missing, present}) {
+    // The test button: a missing ODBC driver is named with its package; the SQLite file opens
+    // either way.
+    for (const QString &driver : {kOdbc, kSqlite}) {
         SCOPED_TRACE(driver.toStdString());
         TRecordingPresenter boxes;
         TConnectionDialog dialog(&window, ConnectionFor(driver, dir));
         dialog.findChild<QPushButton *>(QStringLiteral("test"))->click();
         ASSERT_EQ(boxes.Messages().size(), 1u);
         const QString text = boxes.Messages()[0].text;
-        EXPECT_EQ(text.contains(PackageOf(driver)), driver == missing) << text.toStdString();
-        if (driver == kSqlite && driver == present) {
+        EXPECT_EQ(text.contains(PackageOf(driver)), driver == kOdbc && driver == missing) << text.toStdString();
+        if (driver == kSqlite) {
             EXPECT_EQ(text, QStringLiteral("测试连接成功。"));
         }
     }
 
-    // The connect button: the missing driver goes to the error display with the package, not to
-    // the fixed message that hides every cause.
+    // The connect button: a missing ODBC driver goes to the error display with the package, not
+    // to the fixed message that hides every cause; a SQLite file connects without Qt's driver.
     TRecordingPresenter boxes;
     window.SetConnectionOffer(ConnectionFor(missing, dir));
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     window.btnConnectClick();
+    if (missing == kSqlite) {
+        EXPECT_TRUE(boxes.Messages().empty());
+        EXPECT_TRUE(window.acDavev().Connected());
+        return;
+    }
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_TRUE(boxes.Messages()[0].text.contains(PackageOf(missing))) << boxes.Messages()[0].text.toStdString();
     EXPECT_EQ(boxes.Messages()[0].style & 0xF0, MessageStyle::IconError);

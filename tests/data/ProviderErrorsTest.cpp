@@ -30,14 +30,6 @@ const ErrorCase kSqlServerCases[] = {
     {"no code, connection", "", QSqlError::ConnectionError, ResultCode::Fail, 0, ""},
 };
 
-const ErrorCase kSqliteCases[] = {
-    {"unique constraint (extended code)", "2067", QSqlError::StatementError, ResultCode::Constraint, 2067, ""},
-    {"busy", "5", QSqlError::StatementError, ResultCode::Fail, 5, ""},
-    {"not a database", "26", QSqlError::StatementError, ResultCode::Fail, 26, ""},
-    {"type mismatch", "20", QSqlError::StatementError, ResultCode::Conversion, 20, ""},
-    {"Qt's own refusal, no code", "", QSqlError::StatementError, ResultCode::Syntax, 0, ""},
-};
-
 void Check(const ErrorCase &c, const EOleException &error)
 {
     SCOPED_TRACE(c.what);
@@ -54,18 +46,4 @@ TEST(ProviderErrors, SqlServerKeepsTheMessageNumberAndTheSqlStateApart)
     for (const ErrorCase &c : kSqlServerCases)
         Check(c, SqlServerError(QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"), c.type,
                                           QString::fromLatin1(c.reported))));
-}
-
-TEST(ProviderErrors, SqliteKeepsItsResultCodeAsTheNativeError)
-{
-    for (const ErrorCase &c : kSqliteCases)
-        Check(c, SqliteError(QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"), c.type,
-                                       QString::fromLatin1(c.reported))));
-    // SQLite's text for a misuse is "not an error"; the message is Qt's.
-    const EOleException misuse = SqliteError(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
-                                                       QStringLiteral("not an error"), QSqlError::StatementError,
-                                                       QStringLiteral("21")));
-    EXPECT_EQ(misuse.ErrorCode(), ResultCode::Syntax);
-    EXPECT_EQ(misuse.NativeError(), 21);
-    EXPECT_EQ(misuse.Message(), QStringLiteral("Unable to execute multiple statements at a time"));
 }
