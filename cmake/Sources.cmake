@@ -26,10 +26,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/MsgBox.cpp
   src/data/Provider.cpp
   src/data/ProviderBase.cpp
-  src/data/ProviderErrors.cpp
   src/data/ProviderTarget.cpp
-  src/data/QtSqlConnection.cpp
-  src/data/QtSqlProvider.cpp
   src/data/SafeOpen.cpp
   src/data/SqlIdentifiers.cpp
   src/data/SqlScript.cpp
@@ -40,8 +37,10 @@ set(SALESDOCS_CORE_SOURCES
   # src/data/sqlite/
   src/data/sqlite/DecimalSum.cpp
   src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteConnection.cpp
   src/data/sqlite/SqliteDialect.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteErrors.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteProvider.cpp
   src/data/sqlite/SqliteSchema.cpp
   src/data/sqlite/SqliteStatement.cpp
@@ -117,7 +116,7 @@ set(SALESDOCS_FLOORSQL_SOURCES
 set(SALESDOCS_SQLFUNCTIONS_SOURCES
   src/data/sqlite/DecimalSum.cpp
   src/data/sqlite/SqliteBlankBound.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteStrictSum.cpp
   src/tools/sqlfunctions.cpp
 )

@@ -150,23 +150,7 @@ TEST_P(HostileValueTest, GivesTheRightRowsOrAClearErrorWithNothingWritten)
     }
     connection.SetConnected(false);
 
-    QStringList documents;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hostile-look"));
-    {
-        db.setDatabaseName(venue.Path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QString::fromLatin1(kDocuments)));
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < 14; ++i)
-                values << query.value(i).toString();
-            documents << values.join(QLatin1Char('|'));
-        }
-        db.close();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("hostile-look"));
+    const QStringList documents = TVenueLook(venue.Path()).Rows(QString::fromLatin1(kDocuments));
 
     if (GetParam().documents.isEmpty()) {
         EXPECT_TRUE(documents.isEmpty()) << documents.join(QLatin1Char('\n')).toStdString();
