@@ -38,10 +38,20 @@ set(SALESDOCS_CORE_SOURCES
   src/data/uSafeObj.cpp
   # src/data/sqlite/
   src/data/sqlite/DecimalSum.cpp
+  src/data/sqlite/SqlServerDateText.cpp
   src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteColumns.cpp
   src/data/sqlite/SqliteDialect.cpp
   src/data/sqlite/SqliteHandle.cpp
   src/data/sqlite/SqliteProvider.cpp
+  src/data/sqlite/SqliteRewriteClauses.cpp
+  src/data/sqlite/SqliteRewriteComparisons.cpp
+  src/data/sqlite/SqliteRewriteDates.cpp
+  src/data/sqlite/SqliteRewriteFullJoin.cpp
+  src/data/sqlite/SqliteRewriteGroupBy.cpp
+  src/data/sqlite/SqliteRewriteOperands.cpp
+  src/data/sqlite/SqliteRewriteStatement.cpp
+  src/data/sqlite/SqliteRewriteSyntax.cpp
   src/data/sqlite/SqliteSchema.cpp
   src/data/sqlite/SqliteStatement.cpp
   src/data/sqlite/SqliteStrictSum.cpp
