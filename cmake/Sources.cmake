@@ -110,6 +110,7 @@ set(SALESDOCS_VENUEGEN_SOURCES
   src/tools/venuegen.cpp
 )
 set(SALESDOCS_FLOORSQL_SOURCES
+  src/tools/TranslateMode.cpp
   src/tools/floorsql.cpp
 )
 # The floors' extension for the sqlite3 shell: the program's SQL functions and what they need.

@@ -16,6 +16,7 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]
 //   (the SQL on standard output, for sqlite3)
+//   salesdocs-floorsql --translate --db FILE <statement.sql    (see TranslateMode.h)
 //
 // The script starts by loading the program's own SQL functions into the shell (the library
 // salesdocs-sqlfunctions.so, built next to this program): the rewritten joins call one of them,
@@ -32,6 +33,7 @@
 #include "generate/DocumentRows.h"
 #include "generate/ProcessStart.h"
 #include "generate/RunStatements.h"
+#include "tools/TranslateMode.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -213,7 +215,9 @@ int main(int argc, char **argv)
     PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
-        const Options options = Parse(app.arguments());
+        QString translateVenue;
+        const bool translate = IsTranslateMode(app.arguments(), &translateVenue);
+        const Options options = translate ? Options{translateVenue, QDate(), Floor::Literal} : Parse(app.arguments());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
             db.setDatabaseName(options.database);
@@ -223,7 +227,10 @@ int main(int argc, char **argv)
             // The reads printed also run here: the connection gets the functions the provider installs.
             InstallStrictSum(db);
             InstallBlankBound(db);
-            PrintFloor(db, options.day, options.floor);
+            if (translate)
+                PrintTranslation(ReadSqliteColumns(db));
+            else
+                PrintFloor(db, options.day, options.floor);
             db.close();
         }
         QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
