@@ -36,12 +36,22 @@ set(SALESDOCS_CORE_SOURCES
   src/data/uSafeObj.cpp
   # src/data/sqlite/
   src/data/sqlite/DecimalSum.cpp
+  src/data/sqlite/SqlServerDateText.cpp
   src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteColumns.cpp
   src/data/sqlite/SqliteConnection.cpp
   src/data/sqlite/SqliteDialect.cpp
   src/data/sqlite/SqliteErrors.cpp
   src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteProvider.cpp
+  src/data/sqlite/SqliteRewriteClauses.cpp
+  src/data/sqlite/SqliteRewriteComparisons.cpp
+  src/data/sqlite/SqliteRewriteDates.cpp
+  src/data/sqlite/SqliteRewriteFullJoin.cpp
+  src/data/sqlite/SqliteRewriteGroupBy.cpp
+  src/data/sqlite/SqliteRewriteOperands.cpp
+  src/data/sqlite/SqliteRewriteStatement.cpp
+  src/data/sqlite/SqliteRewriteSyntax.cpp
   src/data/sqlite/SqliteSchema.cpp
   src/data/sqlite/SqliteStatement.cpp
   src/data/sqlite/SqliteStrictSum.cpp
@@ -110,6 +120,7 @@ set(SALESDOCS_VENUEGEN_SOURCES
   src/tools/venuegen.cpp
 )
 set(SALESDOCS_FLOORSQL_SOURCES
+  src/tools/TranslateMode.cpp
   src/tools/floorsql.cpp
 )
 # The floors' extension for the sqlite3 shell: the program's SQL functions and what they need.

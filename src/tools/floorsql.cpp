@@ -16,6 +16,7 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]
 //   (the SQL on standard output, for sqlite3)
+//   salesdocs-floorsql --translate --db FILE <statement.sql    (see TranslateMode.h)
 //
 // The script starts by loading the program's own SQL functions into the shell (the library
 // salesdocs-sqlfunctions.so, built next to this program): the rewritten joins call one of them,
@@ -34,6 +35,7 @@
 #include "generate/DocumentRows.h"
 #include "generate/ProcessStart.h"
 #include "generate/RunStatements.h"
+#include "tools/TranslateMode.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -213,12 +215,17 @@ int main(int argc, char **argv)
     PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
-        const Options options = Parse(app.arguments());
+        QString translateVenue;
+        const bool translate = IsTranslateMode(app.arguments(), &translateVenue);
+        const Options options = translate ? Options{translateVenue, QDate(), Floor::Literal} : Parse(app.arguments());
         const TSqliteConnection db(options.database, TSqliteConnection::Access::ReadOnly);
         // The reads printed also run here: the connection gets the functions the provider installs.
         InstallStrictSum(db.Handle());
         InstallBlankBound(db.Handle());
-        PrintFloor(db, options.day, options.floor);
+        if (translate)
+            PrintTranslation(ReadSqliteColumns(db));
+        else
+            PrintFloor(db, options.day, options.floor);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "salesdocs-floorsql: %s\n", error.what());
         return 1;
