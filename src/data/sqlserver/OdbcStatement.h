@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <vector>
 
 class TOdbcStatement {
@@ -64,7 +65,7 @@ private:
     QStringList m_columnNames;
     // Bound values must stay where they are until the execution is over.
     std::vector<QByteArray> m_parameterData;
-    std::vector<long> m_indicators; // SQLLEN
+    std::vector<std::int64_t> m_indicators; // SQLLEN: long on 64-bit Linux, long long on 64-bit Windows
 };
 
 // Whether unixODBC knows a driver by this name (its driver list, as odbcinst -q -d shows it).

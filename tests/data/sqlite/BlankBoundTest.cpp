@@ -137,6 +137,9 @@ TEST(BlankBoundPlan, TheJoinSeeksTheIndexThroughTheRange)
 // The floors' shell loads the library and has the program's functions.
 TEST(SqlFunctionsExtension, GivesTheShellTheProgramsFunctions)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the extension is built for the Linux benchmark's sqlite3 shell only";
+#endif
     Connection connection;
     ASSERT_EQ(sqlite3_enable_load_extension(connection.db, 1), SQLITE_OK);
     char *error = nullptr;
