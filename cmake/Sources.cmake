@@ -98,6 +98,11 @@ set(SALESDOCS_APP_SOURCES
   src/app/main.cpp
 )
 
+# SQLite for the windows build, from the amalgamation in the toolchain's cache (cmake/Windows.cmake).
+set(SALESDOCS_SQLITE_LIBRARY_SOURCES
+  src/data/sqlite/SqliteLibrary.c
+)
+
 # The window layer's Windows part: the settings-change message.
 set(SALESDOCS_UI_WINDOWS_SOURCES
   src/app/SettingChangeFilter.cpp
@@ -111,10 +116,11 @@ set(SALESDOCS_CLI_SOURCES
   src/cli/TextTable.cpp
 )
 # Who may read a connection file: by its mode, or by its access control list on Windows.
+# and the console output, which only Windows sets apart.
 if(WIN32)
-  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccessWindows.cpp)
+  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccessWindows.cpp src/cli/ConsoleOutputWindows.cpp)
 else()
-  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccess.cpp)
+  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccess.cpp src/cli/ConsoleOutput.cpp)
 endif()
 set(SALESDOCS_CLI_MAIN_SOURCES
   src/cli/main.cpp
@@ -144,6 +150,6 @@ else()
 endif()
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _salesdocs_root)
-foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL SQLFUNCTIONS)
+foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL SQLFUNCTIONS SQLITE_LIBRARY)
   list(TRANSFORM SALESDOCS_${_list}_SOURCES PREPEND "${_salesdocs_root}/")
 endforeach()

@@ -1,8 +1,7 @@
 # The windows build (the windows preset, cmake/mingw-w64.cmake): what stands in for the Debian
 # packages that the Linux build finds, and what the programs need beside them to run.
 #   - SQLite: the amalgamation that scripts/windows-toolchain made from Debian's sqlite3 source,
-#     compiled here as a static library, with the options Debian builds its library with that
-#     change what SQL can do;
+#     compiled here as a static library;
 #   - ODBC: Windows' own odbc32;
 #   - GoogleTest: cross-built from Debian's source in /usr/src/googletest;
 #   - bin/: the Qt and MinGW run-time DLLs and the plug-ins, so that every program there runs as
@@ -15,12 +14,13 @@ string(APPEND CMAKE_RC_FLAGS " --codepage=65001")
 if(NOT EXISTS "${SALESDOCS_SQLITE_AMALGAMATION}/sqlite3.c")
   message(FATAL_ERROR "No SQLite amalgamation in '${SALESDOCS_SQLITE_AMALGAMATION}': run scripts/setup windows")
 endif()
-add_library(salesdocs_sqlite3 STATIC "${SALESDOCS_SQLITE_AMALGAMATION}/sqlite3.c")
+add_library(salesdocs_sqlite3 STATIC ${SALESDOCS_SQLITE_LIBRARY_SOURCES})
 # Its header stands where Debian's libsqlite3-dev puts it on Linux: for every target.
 include_directories(SYSTEM "${SALESDOCS_SQLITE_AMALGAMATION}")
+# The options of the copy in Qt's SQLite driver (src/data/sqlite/SqliteLibrary.c says why).
 target_compile_definitions(salesdocs_sqlite3 PRIVATE
-  SQLITE_THREADSAFE=1 SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_MATH_FUNCTIONS
-  SQLITE_ENABLE_UNLOCK_NOTIFY SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_SECURE_DELETE)
+  NDEBUG SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_FTS3 SQLITE_ENABLE_FTS3_PARENTHESIS SQLITE_ENABLE_FTS5
+  SQLITE_ENABLE_JSON1 SQLITE_ENABLE_RTREE SQLITE_OMIT_COMPLETE SQLITE_OMIT_LOAD_EXTENSION)
 # SQLite's code as it ships: its warnings at -Wextra are not ours to mend, so none are reported;
 # no debug information either, which would triple the time this one large file takes.
 target_compile_options(salesdocs_sqlite3 PRIVATE -w -g0)
@@ -65,8 +65,16 @@ function(salesdocs_windows_runtime)
   endforeach()
 endfunction()
 
+# Every program of the build gets the manifest (packaging/windows/salesdocs.manifest); the two
+# that are shipped get it with their icon and version.
+configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/manifest.rc.in" "${CMAKE_BINARY_DIR}/windows/manifest.rc" @ONLY)
+set(SALESDOCS_WINDOWS_MANIFEST_RC "${CMAKE_BINARY_DIR}/windows/manifest.rc")
+
 # The window program has no console; both programs carry the icon and the version.
 function(salesdocs_windows_programs)
+  foreach(tool salesdocs-venuegen salesdocs-floorsql)
+    target_sources(${tool} PRIVATE "${SALESDOCS_WINDOWS_MANIFEST_RC}")
+  endforeach()
   set_target_properties(salesdocs PROPERTIES WIN32_EXECUTABLE ON)
   foreach(program salesdocs salesdocs-cli)
     if(program STREQUAL "salesdocs")

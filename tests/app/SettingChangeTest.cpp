@@ -7,6 +7,7 @@
 
 #include "support/UserLocaleItem.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -15,14 +16,23 @@
 namespace {
 
 // Delivered as Windows delivers it: sent to the window's own window procedure where the window
-// system has windows, else through the thread's message queue, which the event loop reads.
+// system has windows. The offscreen platform of the test run has none, and the message cannot be
+// posted (it may carry a pointer), so it is handed to the native event filters as Qt's window
+// procedure hands it on.
 void AnnounceSettingChange(QWidget &window)
 {
     static const wchar_t area[] = L"intl";
-    if (QGuiApplication::platformName() == QLatin1String("windows"))
-        SendMessageW(reinterpret_cast<HWND>(window.winId()), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
-    else
-        PostThreadMessageW(GetCurrentThreadId(), WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
+    const HWND handle = reinterpret_cast<HWND>(window.winId());
+    if (QGuiApplication::platformName() == QLatin1String("windows")) {
+        SendMessageW(handle, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area));
+        return;
+    }
+    MSG message{};
+    message.hwnd = handle;
+    message.message = WM_SETTINGCHANGE;
+    message.lParam = reinterpret_cast<LPARAM>(area);
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &message, &result);
 }
 
 void ProcessEventsUntil(const std::function<bool()> &done)

@@ -5,6 +5,7 @@
 #include "support/CaseName.h"
 #include "support/UserLocaleItem.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,17 +14,17 @@ const double BusinessDay = EncodeDateTime(2018, 12, 3, 12, 58, 30, 475);
 
 struct LocaleCase : NamedCase {
     const char *locale;
-    const char *shortDate; // ddddd
+    const char *shortDate; // ddddd, as a regular expression: Windows' and Wine's data differ in zeros
     const char *longTime;  // tt
     char dateSeparator;
 };
 
 // A pattern item is taken whole: Windows' letters (M for the month) are the formatter's too.
 const LocaleCase kLocaleCases[] = {
-    {"Simplified Chinese", "zh-CN", "2018/12/3", "12:58:30", '/'},
-    {"the same by its Linux name", "zh_CN.UTF-8", "2018/12/3", "12:58:30", '/'},
-    {"American English", "en-US", "12/3/2018", "12:58:30 PM", '/'},
-    {"German", "de-DE", "03.12.2018", "12:58:30", '.'},
+    {"Simplified Chinese", "zh-CN", "^2018/12/3$", "12:58:30", '/'},
+    {"the same by its Linux name", "zh_CN.UTF-8", "^2018/12/3$", "12:58:30", '/'},
+    {"American English", "en-US", "^12/3/2018$", "12:58:30 PM", '/'},
+    {"German", "de-DE", "^0?3\\.12\\.2018$", "12:58:30", '.'},
 };
 
 class WindowsLocale : public testing::TestWithParam<LocaleCase> {};
@@ -34,7 +35,9 @@ TEST_P(WindowsLocale, PatternsAndSeparatorsAreTheLocalesOwn)
     const TFormatSettings s = RegionalSettingsForLocale(QString::fromLatin1(c.locale));
     EXPECT_EQ(s.dateSeparator, c.dateSeparator);
     EXPECT_EQ(s.timeSeparator, ':');
-    EXPECT_EQ(FormatDateTime("ddddd", BusinessDay, s), c.shortDate) << s.shortDateFormat.constData();
+    const QString date = QString::fromUtf8(FormatDateTime("ddddd", BusinessDay, s));
+    EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.shortDate)).match(date).hasMatch())
+        << date.toStdString() << " from " << s.shortDateFormat.constData();
     EXPECT_EQ(FormatDateTime("tt", BusinessDay, s), c.longTime) << s.longTimeFormat.constData();
 }
 

@@ -134,12 +134,11 @@ TEST(BlankBoundPlan, TheJoinSeeksTheIndexThroughTheRange)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The floors' shell loads the library and has the program's functions.
+// The floors' shell loads the library and has the program's functions. The extension is built
+// for the Linux benchmark's sqlite3 shell only: the windows build has neither.
+#ifndef _WIN32
 TEST(SqlFunctionsExtension, GivesTheShellTheProgramsFunctions)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the extension is built for the Linux benchmark's sqlite3 shell only";
-#endif
     Connection connection;
     ASSERT_EQ(sqlite3_enable_load_extension(connection.db, 1), SQLITE_OK);
     char *error = nullptr;
@@ -151,5 +150,6 @@ TEST(SqlFunctionsExtension, GivesTheShellTheProgramsFunctions)
     connection.Rows("SELECT sum(x) FROM (SELECT 'x' AS x)", &failure);
     EXPECT_NE(failure.find("is not a valid number for SUM"), std::string::npos) << failure;
 }
+#endif
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "data/sqlserver/OdbcStatement.h"
 #include "data/sqlserver/OdbcText.h"
+#include "support/Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,8 @@ protected:
     {
         if (!OdbcDriverRegistered(QStringLiteral("SQLite3")))
             GTEST_SKIP() << "the SQLite3 ODBC driver (Debian package libsqliteodbc) is not registered with unixODBC";
+        if (RunningUnderWine())
+            GTEST_SKIP() << "under Wine the host's SQLite3 ODBC driver would be handed a Windows path to the file";
         m_name = QStringLiteral("odbc-text-%1").arg(++serial);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
         db.setDatabaseName(QStringLiteral("Driver={SQLite3};Database=%1;").arg(m_dir.filePath(QStringLiteral("t.db"))));
