@@ -420,6 +420,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
+#if defined(Q_OS_WIN) && __has_include(<QtSql/QSqlDatabase>)
+    // Qt 6.4's clean-up of a std::thread that made Qt SQL's objects crashes on MinGW-w64 (in
+    // Qt Core, as the thread ends). The program itself runs a generation on its main thread only;
+    // without Qt SQL in the core this test runs here as well.
+    GTEST_SKIP() << "a std::thread that used Qt SQL crashes in Qt's thread clean-up on MinGW-w64";
+#endif
     FillVenue(venue);
     RunOutcome outcomes[2];
     QStringList messages[2];
