@@ -60,16 +60,19 @@ set(SALESDOCS_CORE_SOURCES
   src/log/uSafeObjLog.cpp
 )
 
-# Where the core meets its platform: the executable's folder, the local clock, the regional
-# settings and the daily log's file; one file per platform, the build takes its own.
+# Where the core meets its platform: the executable's folder, SQL Server's native drivers, the
+# local clock, the regional settings and the daily log's file; one file per platform, the build
+# takes its own.
 set(SALESDOCS_CORE_POSIX_SOURCES
   src/base/ExecutableDirectory.cpp
+  src/data/sqlserver/NativeDrivers.cpp
   src/datetime/Clock.cpp
   src/datetime/RegionalSettings.cpp
   src/log/LogFile.cpp
 )
 set(SALESDOCS_CORE_WINDOWS_SOURCES
   src/base/ExecutableDirectoryWindows.cpp
+  src/data/sqlserver/NativeDriversWindows.cpp
   src/datetime/ClockWindows.cpp
   src/datetime/RegionalSettingsWindows.cpp
   src/log/LogFileWindows.cpp
