@@ -6,16 +6,13 @@
 # The core: date-time, data access, generation, the log writer. No widgets.
 set(SALESDOCS_CORE_SOURCES
   # src/base/
-  src/base/ExecutableDirectory.cpp
   src/base/FloatingPointMode.cpp
   src/base/Terminated.cpp
   # src/datetime/
-  src/datetime/Clock.cpp
   src/datetime/DateTime.cpp
   src/datetime/FormatSettings.cpp
   src/datetime/Formatter.cpp
   src/datetime/LocalePatterns.cpp
-  src/datetime/RegionalSettings.cpp
   # src/data/
   src/data/ADOConnection.cpp
   src/data/ADOQuery.cpp
@@ -59,6 +56,7 @@ set(SALESDOCS_CORE_SOURCES
   # src/data/sqlserver/
   src/data/sqlserver/OdbcConnection.cpp
   src/data/sqlserver/OdbcDiagnostics.cpp
+  src/data/sqlserver/OdbcDriverList.cpp
   src/data/sqlserver/OdbcDrivers.cpp
   src/data/sqlserver/OdbcHandle.cpp
   src/data/sqlserver/OdbcParameter.cpp
@@ -66,6 +64,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlserver/OdbcStatement.cpp
   src/data/sqlserver/OdbcText.cpp
   src/data/sqlserver/SqlServerTarget.cpp
+  src/data/sqlserver/WindowsDrivers.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
   src/generate/DocumentComparison.cpp
@@ -77,6 +76,24 @@ set(SALESDOCS_CORE_SOURCES
   src/generate/Verification.cpp
   # src/log/
   src/log/uSafeObjLog.cpp
+)
+
+# Where the core meets its platform: the executable's folder, SQL Server's native drivers, the
+# local clock, the regional settings and the daily log's file; one file per platform, the build
+# takes its own.
+set(SALESDOCS_CORE_POSIX_SOURCES
+  src/base/ExecutableDirectory.cpp
+  src/data/sqlserver/NativeDrivers.cpp
+  src/datetime/Clock.cpp
+  src/datetime/RegionalSettings.cpp
+  src/log/LogFile.cpp
+)
+set(SALESDOCS_CORE_WINDOWS_SOURCES
+  src/base/ExecutableDirectoryWindows.cpp
+  src/data/sqlserver/NativeDriversWindows.cpp
+  src/datetime/ClockWindows.cpp
+  src/datetime/RegionalSettingsWindows.cpp
+  src/log/LogFileWindows.cpp
 )
 
 # The window layer: main window, application object, dialogs, date picker, message presenter.
@@ -103,6 +120,16 @@ set(SALESDOCS_APP_SOURCES
   src/app/main.cpp
 )
 
+# SQLite for the windows build, from the amalgamation in the toolchain's cache (cmake/Windows.cmake).
+set(SALESDOCS_SQLITE_LIBRARY_SOURCES
+  src/data/sqlite/SqliteLibrary.c
+)
+
+# The window layer's Windows part: the settings-change message.
+set(SALESDOCS_UI_WINDOWS_SOURCES
+  src/app/SettingChangeFilter.cpp
+)
+
 # The headless command: its parts as a library (linked by its tests), and its entry point.
 set(SALESDOCS_CLI_SOURCES
   src/cli/CommandLine.cpp
@@ -111,6 +138,13 @@ set(SALESDOCS_CLI_SOURCES
   src/cli/Listings.cpp
   src/cli/TextTable.cpp
 )
+# Who may read a connection file: by its mode, or by its access control list on Windows.
+# and the console output, which only Windows sets apart.
+if(WIN32)
+  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccessWindows.cpp src/cli/ConsoleOutputWindows.cpp)
+else()
+  list(APPEND SALESDOCS_CLI_SOURCES src/cli/ConnectionFileAccess.cpp src/cli/ConsoleOutput.cpp)
+endif()
 set(SALESDOCS_CLI_MAIN_SOURCES
   src/cli/main.cpp
 )
@@ -132,7 +166,14 @@ set(SALESDOCS_SQLFUNCTIONS_SOURCES
   src/tools/sqlfunctions.cpp
 )
 
+if(WIN32)
+  list(APPEND SALESDOCS_CORE_SOURCES ${SALESDOCS_CORE_WINDOWS_SOURCES})
+  list(APPEND SALESDOCS_UI_SOURCES ${SALESDOCS_UI_WINDOWS_SOURCES})
+else()
+  list(APPEND SALESDOCS_CORE_SOURCES ${SALESDOCS_CORE_POSIX_SOURCES})
+endif()
+
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH _salesdocs_root)
-foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL SQLFUNCTIONS)
+foreach(_list IN ITEMS CORE UI APP CLI CLI_MAIN VENUEGEN FLOORSQL SQLFUNCTIONS SQLITE_LIBRARY)
   list(TRANSFORM SALESDOCS_${_list}_SOURCES PREPEND "${_salesdocs_root}/")
 endforeach()

@@ -3,6 +3,9 @@
 #include "app/ApplicationTitle.h"
 #include "app/ExceptionDisplay.h"
 #include "base/Terminated.h"
+#ifdef Q_OS_WIN
+#include "app/SettingChangeFilter.h"
+#endif
 
 #include <QIcon>
 #include <QWidget>
@@ -33,6 +36,10 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
     // Every window of the program, and its taskbar entry, shows the program's icon.
     setWindowIcon(ProgramIcon());
+#ifdef Q_OS_WIN
+    m_settingChanges = std::make_unique<TSettingChangeFilter>();
+    installNativeEventFilter(m_settingChanges.get());
+#endif
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)

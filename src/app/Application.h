@@ -1,6 +1,8 @@
 #pragma once
 #include <QApplication>
+#include <QAbstractNativeEventFilter>
 #include <QIcon>
+#include <memory>
 
 // The program's icon in the sizes it is drawn at (16 to 256 pixels).
 QIcon ProgramIcon();
@@ -15,4 +17,8 @@ public:
 
     // Runs the message loop; when it ends the terminated flag is set, which ends the log writer.
     int Run();
+
+private:
+    // On Windows: the settings-change message (app/SettingChangeFilter.h).
+    std::unique_ptr<QAbstractNativeEventFilter> m_settingChanges;
 };

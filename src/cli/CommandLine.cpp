@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/ConnectionFileAccess.h"
+
 #include "data/ConnectionString.h"
 #include "base/Exception.h"
 
@@ -98,8 +100,8 @@ QString ReadConnectionFile(const QString &path, QStringList &warnings)
     if (line.isEmpty())
         throw Exception(QStringLiteral("连接文件 %1 的第一行没有连接字符串").arg(path));
     // The file holds a password: the run goes on, but the owner should know it is exposed.
-    if (file.permissions() & QFileDevice::ReadOther)
-        warnings << QStringLiteral("警告: 连接文件 %1 其他用户也可读取，其中的密码可能泄露；请执行 chmod o-r %1").arg(path);
+    if (OthersMayRead(path))
+        warnings << ExposedConnectionFileWarning(path);
     return QString::fromUtf8(line);
 }
 

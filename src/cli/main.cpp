@@ -1,5 +1,6 @@
 // The headless command: the same generation run as the window, for schedulers and scripts.
 #include "cli/CommandLine.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/DayRun.h"
 #include "base/Exception.h"
 #include "datetime/Clock.h"
@@ -28,6 +29,7 @@ QDate LocalToday()
 int main(int argc, char **argv)
 {
     PrepareProcess();
+    const TConsoleOutput output;
     QCoreApplication app(argc, argv);
 
     CommandLine options;

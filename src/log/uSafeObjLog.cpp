@@ -4,15 +4,12 @@
 #include "base/Exception.h"
 #include "datetime/Clock.h"
 #include "datetime/Formatter.h"
+#include "log/LogFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QMetaObject>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <utility>
@@ -27,24 +24,6 @@ namespace {
 constexpr auto IdleSleep = 100ms;
 const char *const DayPattern = "yyyy-mm-dd";
 const char *const StampPattern = "yyyy-mm-dd hh:MM:ss\t";
-
-// An open file descriptor, closed on every way out of the scope that holds it.
-class TFileHandle {
-public:
-    explicit TFileHandle(int descriptor) : m_descriptor(descriptor) {}
-    TFileHandle(const TFileHandle &) = delete;
-    TFileHandle &operator=(const TFileHandle &) = delete;
-    ~TFileHandle()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    bool IsOpen() const { return m_descriptor >= 0; }
-    int Get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
 
 // One notification on its way to the receiver's thread. The writer waits on `delivered`; the
 // line is handed over under `lock` so that the hand-over does not rest on the event queue's own
@@ -219,10 +198,7 @@ void TLogThread::Execute()
                 continue;
             }
             const QString fileName = DailyFileName();
-            struct stat status {};
-            const bool exists = ::stat(QFile::encodeName(fileName).constData(), &status) == 0
-                && S_ISREG(status.st_mode);
-            AppendLine(fileName, exists, line);
+            AppendLine(fileName, TLogFile::IsRegularFile(fileName), line);
         }
     } catch (...) {
         // An error outside the guarded append ends the writer silently.
@@ -238,29 +214,12 @@ void TLogThread::Execute()
 void TLogThread::AppendLine(const QString &fileName, bool exists, const QByteArray &line) noexcept
 {
     try {
-        const QByteArray path = QFile::encodeName(fileName);
-        // O_APPEND puts every write at the end of the file, also when another process appends.
-        // A file created by someone else between the test and the open is appended to, never
-        // emptied.
-        const int flags = exists ? (O_WRONLY | O_APPEND | O_CLOEXEC)
-                                 : (O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC);
-        TFileHandle file(::open(path.constData(), flags, 0666));
+        TLogFile file(fileName, exists);
         if (!file.IsOpen())
             return;
         const QByteArray text = FormatDateTime(StampPattern, Now()) + line + "\r\n";
-        struct stat before {};
-        if (::fstat(file.Get(), &before) != 0)
+        if (!file.AppendWhole(text))
             return;
-        const ssize_t written = ::write(file.Get(), text.constData(), static_cast<size_t>(text.size()));
-        if (written != static_cast<ssize_t>(text.size())) {
-            // A full disk takes part of a line: the part goes again, so that the file stays made
-            // of whole lines and the line counts as dropped.
-            if (written > 0) {
-                const int truncated = ::ftruncate(file.Get(), before.st_size);
-                static_cast<void>(truncated); // nothing more can be done about a failure here
-            }
-            return;
-        }
         LogNotifyWnd.Send(text);
     } catch (...) {
     }

@@ -2,7 +2,9 @@
 #include "cli/CommandLine.h"
 #include "cli/DayRun.h"
 #include "base/Exception.h"
+#include "support/FileAccess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,7 +122,7 @@ TEST(CommandLineTest, ConnectionFromOneOptionOrTheEnvironment)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Provider=SQLite;Data Source=/srv/venue 1.db;Password=秘密\r\nsecond line ignored\n");
     }
-    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(KeepToOwner(file));
     QProcessEnvironment environment;
     environment.insert(QString::fromLatin1(kConnectionVariable), QStringLiteral("Provider=SQLite;Data Source=env.db"));
 
@@ -158,16 +160,23 @@ TEST(CommandLineTest, AConnectionFileMustHoldALineAndShouldBeTheOwnersAlone)
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_TRUE(KeepToOwner(path));
         return path;
     };
     const QString shared = write("shared.conn", "Provider=SQLite;Data Source=v.db\n");
-    QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
+    ASSERT_TRUE(ShowToEveryone(shared));
     const CommandLine parsed = Parse({"--connection-file", shared, "--date", "today"});
     EXPECT_EQ(parsed.connectionString, QStringLiteral("Provider=SQLite;Data Source=v.db"));
+#ifdef _WIN32
+    // The command that takes the reading away is Windows' own, by SID, for a Windows of any language.
+    const QString native = QDir::toNativeSeparators(shared);
+    EXPECT_EQ(parsed.warnings,
+              QStringList{QStringLiteral("警告: 连接文件 %1 其他用户也可读取，其中的密码可能泄露；请执行 icacls \"%1\" "
+                                         "/inheritance:r /grant:r *S-1-5-18:F *S-1-5-32-544:F").arg(native)});
+#else
     EXPECT_EQ(parsed.warnings,
               QStringList{QStringLiteral("警告: 连接文件 %1 其他用户也可读取，其中的密码可能泄露；请执行 chmod o-r %1").arg(shared)});
+#endif
 
     const QString empty = write("empty.conn", "\nProvider=SQLite;Data Source=v.db\n");
     EXPECT_EQ(ParseError({"--connection-file", empty, "--date", "today"}),

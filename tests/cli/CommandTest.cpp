@@ -426,6 +426,10 @@ TEST(CommandTest, TheConnectionStringCanComeFromTheEnvironment)
 
 TEST(CommandTest, AMachineWithoutTheFreeTdsDriverIsToldWhichPackageToInstall)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the drivers are hidden through unixODBC's ODBCSYSINI, which Wine's driver manager does not take "
+                    "from the program's environment; and Windows always has its driver \"SQL Server\"";
+#endif
     // unixODBC reads its driver list from ODBCSYSINI: here an empty folder.
     VenueFile venue;
     const CommandResult result = RunCliWithEnvironment(

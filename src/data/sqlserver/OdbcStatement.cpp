@@ -12,7 +12,7 @@
 #include <cstring>
 #include <type_traits>
 
-static_assert(std::is_same_v<SQLLEN, long>, "indicators are kept as long");
+static_assert(std::is_same_v<SQLLEN, std::int64_t>, "indicators are kept as 64-bit integers");
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "wide characters are UTF-16 units");
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
 #include <vector>
 
 class TOdbcStatement {
@@ -71,5 +72,5 @@ private:
     QStringList m_columnNames;
     // Bound values must stay where they are until the execution is over.
     std::vector<QByteArray> m_parameterData;
-    std::vector<long> m_indicators; // SQLLEN
+    std::vector<std::int64_t> m_indicators; // SQLLEN: long on 64-bit Linux, long long on 64-bit Windows
 };

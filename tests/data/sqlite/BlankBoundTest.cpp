@@ -119,7 +119,9 @@ TEST(BlankBoundPlan, TheJoinSeeksTheIndexThroughTheRange)
     EXPECT_EQ(QueryRows(db, sql), QStringList({QStringLiteral("1|7"), QStringLiteral("2|7"), QStringLiteral("3|70")}));
 }
 
-// The floors' shell loads the library and has the program's functions.
+// The floors' shell loads the library and has the program's functions. The extension is built
+// for the Linux benchmark's sqlite3 shell only: the windows build has neither.
+#ifndef _WIN32
 TEST(SqlFunctionsExtension, GivesTheShellTheProgramsFunctions)
 {
     Connection connection;
@@ -133,5 +135,6 @@ TEST(SqlFunctionsExtension, GivesTheShellTheProgramsFunctions)
     connection.Rows("SELECT sum(x) FROM (SELECT 'x' AS x)", &failure);
     EXPECT_NE(failure.find("is not a valid number for SUM"), std::string::npos) << failure;
 }
+#endif
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "data/sqlserver/OdbcDrivers.h"
 #include "data/sqlserver/OdbcStatement.h"
 #include "data/sqlserver/OdbcText.h"
+#include "support/Wine.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,8 @@ protected:
     {
         if (!OdbcDriverRegistered(QStringLiteral("SQLite3")))
             GTEST_SKIP() << "the SQLite3 ODBC driver (Debian package libsqliteodbc) is not registered with unixODBC";
+        if (RunningUnderWine())
+            GTEST_SKIP() << "under Wine the host's SQLite3 ODBC driver would be handed a Windows path to the file";
         ASSERT_TRUE(m_dir.isValid());
         m_connection = std::make_unique<TOdbcConnection>(
             QStringLiteral("Driver={SQLite3};Database=%1;").arg(m_dir.filePath(QStringLiteral("t.db"))), 5);

@@ -1,0 +1,5 @@
+#include "cli/ConsoleOutput.h"
+
+TConsoleOutput::TConsoleOutput() = default;
+
+TConsoleOutput::~TConsoleOutput() = default;
