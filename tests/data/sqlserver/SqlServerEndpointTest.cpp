@@ -82,7 +82,7 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
 {
     TTdsEndpoint endpoint;
     endpoint.Ignore(QStringLiteral("WAITFOR"));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     EndpointConnection connection(endpoint);
     const int timeoutSeconds = 1;
     TOdbcStatement statement(connection.handle, timeoutSeconds);
@@ -126,10 +126,7 @@ TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
 {
     TTdsEndpoint endpoint;
     for (const ServerErrorCase &c : serverErrorCases) {
-        QByteArray tokens = TTdsEndpoint::Message(c.number, 1, c.severity, QString::fromUtf8(c.what));
-        if (c.terminated)
-            tokens += TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true);
-        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), tokens + TTdsEndpoint::DoneWithError());
+        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), Tds::Failed(c.number, c.severity, QString::fromUtf8(c.what), c.terminated));
     }
     EndpointConnection connection(endpoint);
     for (const ServerErrorCase &c : serverErrorCases) {
@@ -155,8 +152,8 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
     const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
     const QString wide = QStringLiteral("纯生啤酒😀").repeated(8);
     endpoint.Answer(QStringLiteral("FROM Food"),
-                    TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30), TTdsEndpoint::NVarchar(QStringLiteral("FD_Unit"), 60)},
-                                       {{gbk, TTdsEndpoint::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
+                    Tds::Rows({Tds::VarcharCp936(QStringLiteral("FD_Name"), 30), Tds::NVarchar(QStringLiteral("FD_Unit"), 60)},
+                              {{gbk, Tds::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
     EndpointConnection connection(endpoint);
     TOdbcStatement statement(connection.handle, 30);
     statement.ExecuteDirect(QStringLiteral("SELECT FD_Name, FD_Unit FROM Food"));
@@ -173,8 +170,7 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
 TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAnew)
 {
     TTdsEndpoint endpoint;
-    endpoint.Answer(QStringLiteral("ROLLBACK"), TTdsEndpoint::Message(3903, 1, 16, QStringLiteral("no corresponding BEGIN TRANSACTION"))
-                                                    + TTdsEndpoint::DoneWithError());
+    endpoint.Answer(QStringLiteral("ROLLBACK"), Tds::Failed(3903, 16, QStringLiteral("no corresponding BEGIN TRANSACTION")));
     TADOConnection connection(EndpointConnectionString(endpoint));
     {
         TTransaction transaction(connection, TTransaction::Mode::Immediate);
@@ -189,22 +185,21 @@ TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAne
 }
 
 // sys.columns as the endpoint gives it for a table Food(FD_No varchar, FD_Name nvarchar, FD_Id identity).
-QByteArray FoodColumns()
+Tds::Reply FoodColumns()
 {
-    using E = TTdsEndpoint;
-    const auto text = [](const char *value) { return std::optional<QByteArray>(E::Utf16(QString::fromLatin1(value))); };
-    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity")),
-                    E::NVarchar(QStringLiteral("collation_name"), 128)},
-                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
-                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
-                    {text("FD_Id"), text("int"), E::BigIntBytes(1), std::nullopt}});
+    const auto text = [](const char *value) { return std::optional<QByteArray>(Tds::Utf16(QString::fromLatin1(value))); };
+    return Tds::Rows({Tds::NVarchar(QStringLiteral("name"), 128), Tds::NVarchar(QStringLiteral("type"), 128), Tds::BigInt(QStringLiteral("is_identity")),
+                      Tds::NVarchar(QStringLiteral("collation_name"), 128)},
+                     {{text("FD_No"), text("varchar"), Tds::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                      {text("FD_Name"), text("nvarchar"), Tds::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                      {text("FD_Id"), text("int"), Tds::BigIntBytes(1), std::nullopt}});
 }
 
 TEST(SqlServerEndpoint, TheBackendReadsLongChineseTextWhole)
 {
     TTdsEndpoint endpoint;
     const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
-    endpoint.Answer(QStringLiteral("from Food"), TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
+    endpoint.Answer(QStringLiteral("from Food"), Tds::Rows({Tds::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     TADOQuery query(&connection);
     query.SetSQLText(QStringLiteral("select FD_Name from Food"));
@@ -218,8 +213,8 @@ TEST(SqlServerEndpoint, TheBackendTimesOutStatementsAndLocks)
 {
     TTdsEndpoint endpoint;
     endpoint.Ignore(QStringLiteral("WAITFOR"));
-    endpoint.Answer(QStringLiteral("sp_getapplock"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{TTdsEndpoint::BigIntBytes(-1)}}));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    endpoint.Answer(QStringLiteral("sp_getapplock"), Tds::Rows({Tds::BigInt(QString())}, {{Tds::BigIntBytes(-1)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
     EXPECT_EQ(target.statementTimeoutSeconds, 30);
     target.statementTimeoutSeconds = 1;
@@ -246,11 +241,9 @@ TEST(SqlServerEndpoint, AFailedInsertLeavesTheConnectionUsable)
     // The insert fails and its batch goes on: the key's result set is still on its way when the
     // driver reports the error.
     endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
-                    TTdsEndpoint::Message(2627, 1, 14, QStringLiteral("Violation of PRIMARY KEY constraint"))
-                        + TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true)
-                        + TTdsEndpoint::Done(0x0003)
-                        + TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{std::nullopt}}));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+                    Tds::Failed(2627, 14, QStringLiteral("Violation of PRIMARY KEY constraint"), true)
+                        + Tds::Rows({Tds::BigInt(QString())}, {{std::nullopt}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     connection.Open();
     IProvider &provider = connection.Provider();
@@ -273,8 +266,7 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
     endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
     // The server's answer when the check of FD_No finds a character its code page has not.
     endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
-                    TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString()), TTdsEndpoint::NVarchar(QString(), 128)},
-                                       {{std::nullopt, TTdsEndpoint::Utf16(QStringLiteral("FD_No"))}}));
+                    Tds::Rows({Tds::BigInt(QString()), Tds::NVarchar(QString(), 128)}, {{std::nullopt, Tds::Utf16(QStringLiteral("FD_No"))}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     connection.Open();
     IProvider &provider = connection.Provider();
