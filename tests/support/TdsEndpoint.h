@@ -5,8 +5,9 @@
 // serves any number of clients at once, each on a thread of its own.
 //
 // A request is answered by the latest rule whose text the request's statement holds (for
-// sp_execute, the statement prepared under its handle) or that names the procedure it calls, else by the client's session (see
-// TTdsSession; TdsVenue.h runs the statements on a SQLite venue), else with an empty success.
+// sp_execute, the statement prepared under its handle) or that names the procedure it calls,
+// else by the client's session (see TTdsSession; TdsVenue.h runs the statements on a SQLite
+// venue), else with an empty success.
 // Replies are framed as a server frames them: prepared handles, return statuses, output
 // parameters, packets of the size the client asked for. The endpoint can also behave as a server
 // and a network misbehave: refuse a login, hold or dribble its replies, fall silent, drop
@@ -230,17 +231,24 @@ private:
             auto client = std::make_unique<Client>();
             client->fd = fd;
             client->stats.client = int(m_clients.size()) + 1;
-            if (m_sessions)
-                client->session = m_sessions();
             Client *raw = client.get();
             client->thread = std::thread([this, raw] { Serve(*raw); });
             m_clients.push_back(std::move(client));
         }
     }
 
+    // The session lives on the client's thread, as the database connections it may hold require.
     void Serve(Client &client)
     {
+        std::function<std::unique_ptr<TTdsSession>()> sessions;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            sessions = m_sessions;
+        }
+        if (sessions)
+            client.session = sessions();
         ServeUntilClosed(client);
+        client.session.reset();
         std::lock_guard<std::mutex> lock(m_mutex);
         ::close(client.fd);
         client.fd = -1;

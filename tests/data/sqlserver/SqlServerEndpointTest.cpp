@@ -10,7 +10,13 @@
 #include "data/sqlserver/OdbcStatement.h"
 #include "data/ProviderTarget.h"
 #include "data/Transaction.h"
+#include "generate/BusinessDate.h"
+#include "generate/GenerationRun.h"
+#include "generate/GenerationFixture.h"
+#include "support/RunMessages.h"
 #include "support/TdsEndpoint.h"
+#include "support/TdsVenue.h"
+#include "support/WorkedOutVenue.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +287,26 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
     // Only the varchar column is checked, in its own collation.
     EXPECT_EQ(endpoint.Requests(QStringLiteral("@t1 COLLATE Chinese_PRC_CI_AS")), 1);
     EXPECT_EQ(endpoint.Requests(QStringLiteral("@t0")), 0);
+}
+
+TEST(SqlServerEndpoint, AWholeRunThroughFreeTdsWritesTheDocumentsWorkedOutByHand)
+{
+    TVenueDb venue;
+    WorkedOutVenue::FillVenue(venue);
+    TTdsEndpoint endpoint;
+    const TdsVenue::ServerTypes types = TdsVenue::ReadServerTypes(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlserver/venue.sql"));
+    endpoint.SetSessions([&] { return std::make_unique<TTdsVenueSession>(venue.Path(), types); });
+    const TDateTime day = PickDay(InitialBusinessDate(), 2024, 1, 15);
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    RecordingRunHost host(day);
+    EXPECT_EQ(RunGeneration(connection, host), RunOutcome::Written) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(host.messages, QStringList{RunMessages::kDone});
+    EXPECT_EQ(venue.Rows(QString::fromUtf8(WorkedOutVenue::kDetailColumns)), WorkedOutVenue::kWorkedOutDetails);
+
+    // The same day again: the checks see the documents through the endpoint too.
+    RecordingRunHost again(day);
+    EXPECT_EQ(RunGeneration(connection, again), RunOutcome::Refused);
+    EXPECT_EQ(again.messages, QStringList{RunMessages::kDocumentsExist});
 }
 
 } // namespace
