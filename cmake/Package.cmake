@@ -19,13 +19,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The shared libraries the programs link (Qt Core, Gui, Widgets, Sql, SQLite, the C++ runtime) come
-# from dpkg-shlibdeps with their minimum versions. What the programs load at run time is named here:
-# Qt's two SQL drivers, the FreeTDS ODBC driver and odbcinst (the maintainer script registers the
-# driver with it), and the CJK font that the window's Chinese text needs.
+# The shared libraries the programs link (Qt Core, Gui, Widgets, SQLite, unixODBC's driver manager,
+# the C++ runtime) come from dpkg-shlibdeps with their minimum versions. What the programs load at
+# run time is named here: the FreeTDS ODBC driver that unixODBC loads for SQL Server, odbcinst (the
+# maintainer script registers the driver with it), and the CJK font that the window's Chinese text
+# needs. SQLite is named again with the version the statements need (they hold a FULL JOIN): the
+# symbols the programs link are older than that.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, libqt6sql6-odbc, tdsodbc, odbcinst, fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.39.0), tdsodbc, odbcinst, fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/prerm

@@ -19,6 +19,7 @@ set(SALESDOCS_CORE_SOURCES
   # src/data/
   src/data/ADOConnection.cpp
   src/data/ADOQuery.cpp
+  src/data/Backends.cpp
   src/data/BaseTable.cpp
   src/data/ConnectionString.cpp
   src/data/Field.cpp
@@ -47,10 +48,15 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlite/SqliteStrictSum.cpp
   src/data/sqlite/SqliteVersion.cpp
   # src/data/sqlserver/
+  src/data/sqlserver/OdbcConnection.cpp
   src/data/sqlserver/OdbcDiagnostics.cpp
+  src/data/sqlserver/OdbcDrivers.cpp
+  src/data/sqlserver/OdbcHandle.cpp
+  src/data/sqlserver/OdbcParameter.cpp
   src/data/sqlserver/OdbcProvider.cpp
   src/data/sqlserver/OdbcStatement.cpp
   src/data/sqlserver/OdbcText.cpp
+  src/data/sqlserver/SqlServerTarget.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
   src/generate/DocumentRows.cpp

@@ -3,20 +3,21 @@
 #include "base/Exception.h"
 
 #include <QFont>
-#include <QSqlDatabase>
 #include <QStringList>
+
+void RequireDatabaseDrivers(const BackendAvailability &available)
+{
+    if (available.sqlite || available.sqlServer)
+        return;
+    throw EOleException(QStringLiteral("Error creating object.  Please verify that a database library (%1) has been "
+                                       "properly installed")
+                            .arg(MissingBackendsText()),
+                        ResultCode::Fail);
+}
 
 void RequireDatabaseDrivers()
 {
-    // One driver is enough to start: a venue on SQL Server needs no SQLite driver and a demo on a
-    // file needs no ODBC driver. The missing one fails when it is used, naming its package.
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))
-        && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
-        throw EOleException(QStringLiteral("Error creating object.  Please verify that a Qt SQL driver "
-                                           "(libqt6sql6-sqlite for SQLite, libqt6sql6-odbc for SQL Server) "
-                                           "has been properly installed"),
-                            0x80004005u);
-    }
+    RequireDatabaseDrivers(AvailableBackends());
 }
 
 void InstallCjkFontSubstitutes()

@@ -46,8 +46,8 @@ private:
     QString m_sqlState;
 };
 
-// The Qt SQL driver that a provider needs is not installed. The rest of the program works without
-// it; only a connection through that driver fails, with a message naming the package to install.
+// A driver that a provider needs is not installed. The rest of the program works without it; only
+// a connection through that driver fails, with a message naming the package to install.
 class EDriverMissing : public EOleException {
 public:
     EDriverMissing(QString message, QString driver)

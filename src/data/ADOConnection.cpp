@@ -1,26 +1,7 @@
 #include "data/ADOConnection.h"
 
-#include "data/ConnectionString.h"
 #include "base/Exception.h"
-#include "data/sqlserver/OdbcProvider.h"
-#include "data/ProviderTarget.h"
-#include "data/sqlite/SqliteProvider.h"
-
-namespace {
-
-std::unique_ptr<IProvider> OpenProvider(const QString &connectionString)
-{
-    const ProviderTarget target = ResolveProvider(TConnectionString::Parse(connectionString));
-    switch (target.kind) {
-    case ProviderTarget::Kind::Sqlite:
-        return std::make_unique<TSqliteProvider>(target);
-    case ProviderTarget::Kind::SqlServer:
-        return std::make_unique<TOdbcProvider>(target);
-    }
-    throw EOleException(QStringLiteral("Unknown provider"), ResultCode::Fail);
-}
-
-} // namespace
+#include "data/Backends.h"
 
 TADOConnection::TADOConnection() = default;
 
@@ -48,7 +29,7 @@ void TADOConnection::Open()
 {
     if (m_provider)
         return;
-    m_provider = OpenProvider(m_connectionString);
+    m_provider = OpenBackend(m_connectionString);
     ++m_generation;
 }
 

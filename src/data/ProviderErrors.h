@@ -11,8 +11,3 @@ EOleException SqliteError(const QSqlError &error);
 // The same for a statement run on the connection's own handle: SQLite's result code and message.
 EOleException SqliteError(int resultCode, const QString &message);
 
-// The error of Qt's ODBC driver over FreeTDS, which the SQL Server backend meets only when it
-// connects (its statements read their own records, see OdbcDiagnostics.h); its native code is a
-// SQL Server message number, a FreeTDS client message number, or a SQLSTATE, mapped by the same
-// table.
-EOleException SqlServerError(const QSqlError &error);

@@ -3,6 +3,7 @@
 #include "datetime/Utf8.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -117,8 +118,6 @@ private:
     {
         char lastLetter = ' ';
         bool twelveHourClock = false;
-        const DateTimeFields &f = m_fields;
-
         while (p < end && *p && !m_output.Full()) {
             const int charLength = Utf8CharLength(p, end);
             if (charLength > 1 || !IsAsciiByte(*p)) {
@@ -130,132 +129,139 @@ private:
             const char starter = *p++;
             char token = UpperAscii(starter);
             if (token >= 'A' && token <= 'Z') {
+                // An m right after an hour is the minute.
                 if (token == 'M' && lastLetter == 'H')
                     token = 'N';
                 lastLetter = token;
             }
-            auto takeCount = [&]() {
+            if (std::strchr("YGEMDHNSZTC", token)) {
                 int count = 1;
-                while (p < end && *p == starter) {
-                    ++p;
+                for (; p < end && *p == starter; ++p)
                     ++count;
-                }
-                return count;
-            };
+                if (!AppendDateElement(token, count))
+                    AppendTimeElement(token, count, p, end, twelveHourClock);
+            } else {
+                p = AppendOther(token, starter, p, end, twelveHourClock);
+            }
+        }
+    }
 
-            switch (token) {
-            case 'Y': {
-                const int count = takeCount();
-                if (count <= 2)
-                    m_output.AppendNumber(f.year % 100, 2);
-                else
-                    m_output.AppendNumber(f.year, 4);
-                break;
+    // The date elements (years, eras, months, days); false for any other letter.
+    bool AppendDateElement(char token, int count)
+    {
+        const DateTimeFields &f = m_fields;
+        switch (token) {
+        case 'Y':
+            if (count <= 2)
+                m_output.AppendNumber(f.year % 100, 2);
+            else
+                m_output.AppendNumber(f.year, 4);
+            return true;
+        case 'G':
+            if (const TEra *era = EraOfValue())
+                m_output.Append(era->name);
+            return true;
+        case 'E': {
+            const TEra *era = EraOfValue();
+            m_output.AppendNumber(era ? f.year - era->yearOffset : f.year, count >= 2 ? 2 : 1);
+            return true;
+        }
+        case 'M':
+            if (count <= 2)
+                m_output.AppendNumber(f.month, count);
+            else if (count == 3)
+                m_output.Append(m_settings.shortMonthNames.value(f.month - 1));
+            else
+                m_output.Append(m_settings.longMonthNames.value(f.month - 1));
+            return true;
+        case 'D':
+            if (count <= 2)
+                m_output.AppendNumber(f.day, count);
+            else if (count == 3)
+                m_output.Append(m_settings.shortDayNames.value(f.dayOfWeek - 1));
+            else if (count == 4)
+                m_output.Append(m_settings.longDayNames.value(f.dayOfWeek - 1));
+            else if (count == 5)
+                AppendFormat(m_settings.shortDateFormat);
+            else
+                AppendFormat(m_settings.longDateFormat);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The time elements (hours, minutes, seconds, milliseconds, the time and the whole value);
+    // `p` is where the pattern reads on, for the hour's look at a following am/pm marker.
+    void AppendTimeElement(char token, int count, const char *p, const char *end, bool &twelveHourClock)
+    {
+        const DateTimeFields &f = m_fields;
+        switch (token) {
+        case 'H': {
+            if (!twelveHourClock)
+                twelveHourClock = MarkerFollowsHour(p, end);
+            int hour = f.hour;
+            if (twelveHourClock) {
+                if (hour == 0)
+                    hour = 12;
+                else if (hour > 12)
+                    hour -= 12;
             }
-            case 'G':
-                takeCount();
-                if (const TEra *era = EraOfValue())
-                    m_output.Append(era->name);
-                break;
-            case 'E': {
-                const int count = takeCount();
-                const TEra *era = EraOfValue();
-                m_output.AppendNumber(era ? f.year - era->yearOffset : f.year, count >= 2 ? 2 : 1);
-                break;
-            }
-            case 'M': {
-                const int count = takeCount();
-                if (count <= 2)
-                    m_output.AppendNumber(f.month, count);
-                else if (count == 3)
-                    m_output.Append(m_settings.shortMonthNames.value(f.month - 1));
-                else
-                    m_output.Append(m_settings.longMonthNames.value(f.month - 1));
-                break;
-            }
-            case 'D': {
-                const int count = takeCount();
-                if (count <= 2)
-                    m_output.AppendNumber(f.day, count);
-                else if (count == 3)
-                    m_output.Append(m_settings.shortDayNames.value(f.dayOfWeek - 1));
-                else if (count == 4)
-                    m_output.Append(m_settings.longDayNames.value(f.dayOfWeek - 1));
-                else if (count == 5)
-                    AppendFormat(m_settings.shortDateFormat);
-                else
-                    AppendFormat(m_settings.longDateFormat);
-                break;
-            }
-            case 'H': {
-                const int count = takeCount();
-                if (!twelveHourClock)
-                    twelveHourClock = MarkerFollowsHour(p, end);
-                int hour = f.hour;
-                if (twelveHourClock) {
-                    if (hour == 0)
-                        hour = 12;
-                    else if (hour > 12)
-                        hour -= 12;
+            m_output.AppendNumber(hour, count > 2 ? 2 : count);
+            break;
+        }
+        case 'N':
+            m_output.AppendNumber(f.minute, count > 2 ? 2 : count);
+            break;
+        case 'S':
+            m_output.AppendNumber(f.second, count > 2 ? 2 : count);
+            break;
+        case 'Z':
+            m_output.AppendNumber(f.msec, count > 3 ? 3 : count);
+            break;
+        case 'T':
+            AppendFormat(count == 1 ? m_settings.shortTimeFormat : m_settings.longTimeFormat);
+            break;
+        case 'C':
+            if (MayFormatInPlace()) {
+                AppendFormat(m_settings.shortDateFormat);
+                if (f.hour != 0 || f.minute != 0 || f.second != 0) {
+                    m_output.Append(' ');
+                    AppendFormat(m_settings.longTimeFormat);
                 }
-                m_output.AppendNumber(hour, count > 2 ? 2 : count);
-                break;
             }
-            case 'N': {
-                const int count = takeCount();
-                m_output.AppendNumber(f.minute, count > 2 ? 2 : count);
-                break;
-            }
-            case 'S': {
-                const int count = takeCount();
-                m_output.AppendNumber(f.second, count > 2 ? 2 : count);
-                break;
-            }
-            case 'Z': {
-                const int count = takeCount();
-                m_output.AppendNumber(f.msec, count > 3 ? 3 : count);
-                break;
-            }
-            case 'T': {
-                const int count = takeCount();
-                AppendFormat(count == 1 ? m_settings.shortTimeFormat : m_settings.longTimeFormat);
-                break;
-            }
-            case 'C':
-                takeCount();
-                if (MayFormatInPlace()) {
-                    AppendFormat(m_settings.shortDateFormat);
-                    if (f.hour != 0 || f.minute != 0 || f.second != 0) {
-                        m_output.Append(' ');
-                        AppendFormat(m_settings.longTimeFormat);
-                    }
-                }
-                break;
-            case 'A':
-                p = AppendMarker(p - 1, end, twelveHourClock);
-                break;
-            case '/':
-                if (m_settings.dateSeparator != 0)
-                    m_output.Append(m_settings.dateSeparator);
-                break;
-            case ':':
-                if (m_settings.timeSeparator != 0)
-                    m_output.Append(m_settings.timeSeparator);
-                break;
-            case '\'':
-            case '"': {
-                const char *text = p;
-                while (p < end && *p && *p != starter)
-                    p += Utf8CharLength(p, end);
-                m_output.Append(text, p - text);
-                if (p < end && *p == starter)
-                    ++p;
-                break;
-            }
-            default:
-                m_output.Append(starter);
-                break;
-            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Markers, separators, quoted text and every other character; returns where the pattern
+    // reads on.
+    const char *AppendOther(char token, char starter, const char *p, const char *end, bool &twelveHourClock)
+    {
+        switch (token) {
+        case 'A':
+            return AppendMarker(p - 1, end, twelveHourClock);
+        case '/':
+            if (m_settings.dateSeparator != 0)
+                m_output.Append(m_settings.dateSeparator);
+            return p;
+        case ':':
+            if (m_settings.timeSeparator != 0)
+                m_output.Append(m_settings.timeSeparator);
+            return p;
+        case '\'':
+        case '"': {
+            const char *text = p;
+            while (p < end && *p && *p != starter)
+                p += Utf8CharLength(p, end);
+            m_output.Append(text, p - text);
+            return p < end && *p == starter ? p + 1 : p;
+        }
+        default:
+            m_output.Append(starter);
+            return p;
         }
     }
 

@@ -90,6 +90,79 @@ QChar LowSurrogateAfter(const QString &text, int &i)
     return QChar();
 }
 
+// The quoted text that starts after the opening quote at `i`; returns the index after it.
+int WriteQuoted(PatternWriter &writer, const QString &qtPattern, int i)
+{
+    const int size = static_cast<int>(qtPattern.size());
+    if (i < size && qtPattern[i] == QLatin1Char('\'')) { // '' is a quote character
+        writer.Literal('\'');
+        return i + 1;
+    }
+    while (i < size) {
+        if (qtPattern[i] == QLatin1Char('\'')) {
+            if (i + 1 < size && qtPattern[i + 1] == QLatin1Char('\'')) {
+                writer.Literal('\'');
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        const QChar ch = qtPattern[i];
+        const QChar low = LowSurrogateAfter(qtPattern, i);
+        writer.LiteralText(ch, low);
+        ++i;
+    }
+    return i;
+}
+
+// The run of one letter that starts at `i`, as the formatter's element; returns the index after it.
+int WriteLetterRun(PatternWriter &writer, const QString &qtPattern, int i)
+{
+    const int size = static_cast<int>(qtPattern.size());
+    const QChar c = qtPattern[i];
+    const int count = RunLength(qtPattern, i);
+    const int capped4 = count > 4 ? 4 : count;
+    const int capped2 = count > 2 ? 2 : count;
+    const int capped3 = count > 3 ? 3 : count;
+    switch (c.toLatin1()) {
+    case 'd':
+        writer.Element(QByteArray(capped4, 'd'));
+        break;
+    case 'M':
+        writer.Element(QByteArray(capped4, 'm'));
+        break;
+    case 'y':
+        writer.Element(count == 2 ? "yy" : "yyyy");
+        break;
+    case 'h':
+    case 'H':
+        writer.Element(QByteArray(capped2, 'h'));
+        break;
+    case 'm':
+        writer.Element(QByteArray(capped2, 'n'));
+        break;
+    case 's':
+        writer.Element(QByteArray(capped2, 's'));
+        break;
+    case 'z':
+        writer.Element(QByteArray(capped3, 'z'));
+        break;
+    case 'a':
+    case 'A':
+        writer.Element("ampm");
+        if (i + count < size && (qtPattern[i + count] == QLatin1Char('p') || qtPattern[i + count] == QLatin1Char('P')))
+            ++i;
+        break;
+    case 't': // time zone: the formatter has no such element
+        break;
+    default:
+        for (int k = 0; k < count; ++k)
+            writer.Literal(c.toLatin1());
+        break;
+    }
+    return i + count;
+}
+
 } // namespace
 
 QByteArray ConvertQtPattern(const QString &qtPattern, char dateSeparator)
@@ -100,81 +173,17 @@ QByteArray ConvertQtPattern(const QString &qtPattern, char dateSeparator)
     while (i < size) {
         const QChar c = qtPattern[i];
         if (c == QLatin1Char('\'')) {
-            ++i;
-            if (i < size && qtPattern[i] == QLatin1Char('\'')) { // '' is a quote character
-                writer.Literal('\'');
-                ++i;
-                continue;
-            }
-            while (i < size) {
-                if (qtPattern[i] == QLatin1Char('\'')) {
-                    if (i + 1 < size && qtPattern[i + 1] == QLatin1Char('\'')) {
-                        writer.Literal('\'');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                const QChar ch = qtPattern[i];
-                const QChar low = LowSurrogateAfter(qtPattern, i);
-                writer.LiteralText(ch, low);
-                ++i;
-            }
-            continue;
-        }
-        if (IsAsciiLetter(c)) {
-            const int count = RunLength(qtPattern, i);
-            const int capped4 = count > 4 ? 4 : count;
-            const int capped2 = count > 2 ? 2 : count;
-            const int capped3 = count > 3 ? 3 : count;
-            switch (c.toLatin1()) {
-            case 'd':
-                writer.Element(QByteArray(capped4, 'd'));
-                break;
-            case 'M':
-                writer.Element(QByteArray(capped4, 'm'));
-                break;
-            case 'y':
-                writer.Element(count == 2 ? "yy" : "yyyy");
-                break;
-            case 'h':
-            case 'H':
-                writer.Element(QByteArray(capped2, 'h'));
-                break;
-            case 'm':
-                writer.Element(QByteArray(capped2, 'n'));
-                break;
-            case 's':
-                writer.Element(QByteArray(capped2, 's'));
-                break;
-            case 'z':
-                writer.Element(QByteArray(capped3, 'z'));
-                break;
-            case 'a':
-            case 'A':
-                writer.Element("ampm");
-                if (i + count < size && (qtPattern[i + count] == QLatin1Char('p') || qtPattern[i + count] == QLatin1Char('P')))
-                    ++i;
-                break;
-            case 't': // time zone: the formatter has no such element
-                break;
-            default:
-                for (int k = 0; k < count; ++k)
-                    writer.Literal(c.toLatin1());
-                break;
-            }
-            i += count;
-            continue;
-        }
-        if (c == QLatin1Char('/') && dateSeparator == '/') {
+            i = WriteQuoted(writer, qtPattern, i + 1);
+        } else if (IsAsciiLetter(c)) {
+            i = WriteLetterRun(writer, qtPattern, i);
+        } else if (c == QLatin1Char('/') && dateSeparator == '/') {
             writer.Element("/");
             ++i;
-            continue;
+        } else {
+            const QChar low = LowSurrogateAfter(qtPattern, i);
+            writer.LiteralText(c, low);
+            ++i;
         }
-        const QChar low = LowSurrogateAfter(qtPattern, i);
-        writer.LiteralText(c, low);
-        ++i;
     }
     return writer.Take();
 }

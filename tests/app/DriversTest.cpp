@@ -1,6 +1,7 @@
-// A machine with one of the two Qt SQL drivers: the window starts, works through the driver it
-// has, and names the package of the missing one when it is used. Qt remembers the drivers it has
-// loaded, so each case runs in a process of its own that sees only a copy of the plugin folder.
+// What the start-up checks ask of the machine, and a machine where only SQLite can connect: the
+// window starts, works through SQLite, and names the package of the SQL Server driver when that is
+// used. unixODBC reads its driver list from the folder ODBCSYSINI names, so that machine runs in a
+// process of its own, given an empty folder.
 #include "app/Mainfrm.h"
 #include "app/ConnectionDialog.h"
 #include "app/StartupChecks.h"
@@ -8,131 +9,127 @@
 #include "support/RecordingPresenter.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-const char *const kPluginDir = "SALESDOCS_TEST_PLUGIN_DIR";
-const char *const kOnlyDriver = "SALESDOCS_TEST_ONLY_DRIVER";
+const char *const kChildDir = "SALESDOCS_TEST_DRIVERS_DIR";
 
-const QString kSqlite = QStringLiteral("QSQLITE");
-const QString kOdbc = QStringLiteral("QODBC");
+const QString kSqlServer = QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=x;Initial Catalog=zysys;Data Source=127.0.0.1,1");
+const QString kSqlServerPackage = QStringLiteral("tdsodbc");
 
-QString ConnectionFor(const QString &driver, const QString &dir)
+QString SqliteConnection(const QString &dir)
 {
-    return driver == kSqlite ? QStringLiteral("Provider=SQLite;Data Source=%1/venue.db").arg(dir)
-                             : QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=x;Initial Catalog=zysys;"
-                                              "Data Source=127.0.0.1,1");
+    return QStringLiteral("Provider=SQLite;Data Source=%1/venue.db").arg(dir);
 }
 
-QString PackageOf(const QString &driver)
+// What the test button of the connection dialog shows for a connection string.
+QString TestButtonText(TfrmMain &window, const QString &connectionString)
 {
-    return driver == kSqlite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-odbc");
+    TRecordingPresenter boxes;
+    TConnectionDialog dialog(&window, connectionString);
+    dialog.findChild<QPushButton *>(QStringLiteral("test"))->click();
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+    return boxes.Messages().empty() ? QString() : boxes.Messages()[0].text;
 }
 
-// What the window does when it is started with only `present` of the two drivers.
-void CheckWithOnly(const QString &present, const QString &dir)
+TEST(StartupChecks, StartUnlessNeitherBackendCouldConnect)
 {
-    const QString missing = present == kSqlite ? kOdbc : kSqlite;
-    ASSERT_EQ(QSqlDatabase::drivers(), QStringList{present});
+    const struct {
+        bool sqlite;
+        bool sqlServer;
+    } machines[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto &m : machines) {
+        SCOPED_TRACE(testing::Message() << "sqlite " << m.sqlite << ", sql server " << m.sqlServer);
+        if (m.sqlite || m.sqlServer) {
+            EXPECT_NO_THROW(RequireDatabaseDrivers({m.sqlite, m.sqlServer}));
+            continue;
+        }
+        try {
+            RequireDatabaseDrivers({m.sqlite, m.sqlServer});
+            ADD_FAILURE() << "started with no backend";
+        } catch (const EOleException &error) {
+            EXPECT_EQ(error.ErrorCode(), ResultCode::Fail);
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Error creating object.  Please verify that "))) << error.what();
+            EXPECT_TRUE(error.Message().endsWith(QStringLiteral(" has been properly installed"))) << error.what();
+            for (const char *package : {"libsqlite3-0", "tdsodbc", "unixODBC"})
+                EXPECT_TRUE(error.Message().contains(QLatin1String(package))) << error.what();
+        }
+    }
+}
+
+TEST(StartupChecks, ThisMachineHasBothBackendsAndTheDriverFailsOnlyToConnect)
+{
+    const BackendAvailability available = AvailableBackends();
+    EXPECT_TRUE(available.sqlite);
+    EXPECT_TRUE(available.sqlServer) << "scripts/setup registers FreeTDS with unixODBC";
+    TfrmMain window;
+    // Nothing listens at port 1: the driver is there, so the failure is the connect's own.
+    const QString text = TestButtonText(window, kSqlServer);
+    EXPECT_FALSE(text.contains(kSqlServerPackage)) << text.toStdString();
+}
+
+// The machine without the FreeTDS entry, in the process that the test below starts.
+void CheckWithoutSqlServerDriver(const QString &dir)
+{
+    const BackendAvailability available = AvailableBackends();
+    EXPECT_TRUE(available.sqlite);
+    EXPECT_FALSE(available.sqlServer);
     EXPECT_NO_THROW(RequireDatabaseDrivers());
 
-    QFile venue(dir + QStringLiteral("/venue.db"));  // an empty file is an empty SQLite database
+    QFile venue(dir + QStringLiteral("/venue.db")); // an empty file is an empty SQLite database
     ASSERT_TRUE(venue.open(QIODevice::WriteOnly));
     venue.close();
 
     TfrmMain window;
     window.show();
-
-    // The test button: the missing driver is named with its package; the present one is used.
-    for (const QString &driver : {missing, present}) {
-        SCOPED_TRACE(driver.toStdString());
-        TRecordingPresenter boxes;
-        TConnectionDialog dialog(&window, ConnectionFor(driver, dir));
-        dialog.findChild<QPushButton *>(QStringLiteral("test"))->click();
-        ASSERT_EQ(boxes.Messages().size(), 1u);
-        const QString text = boxes.Messages()[0].text;
-        EXPECT_EQ(text.contains(PackageOf(driver)), driver == missing) << text.toStdString();
-        if (driver == kSqlite && driver == present) {
-            EXPECT_EQ(text, QStringLiteral("测试连接成功。"));
-        }
-    }
+    // The test button: SQL Server names the package; SQLite is used.
+    const QString sqlServerText = TestButtonText(window, kSqlServer);
+    EXPECT_TRUE(sqlServerText.contains(kSqlServerPackage)) << sqlServerText.toStdString();
+    EXPECT_EQ(TestButtonText(window, SqliteConnection(dir)), QStringLiteral("测试连接成功。"));
 
     // The connect button: the missing driver goes to the error display with the package, not to
     // the fixed message that hides every cause.
     TRecordingPresenter boxes;
-    window.SetConnectionOffer(ConnectionFor(missing, dir));
+    window.SetConnectionOffer(kSqlServer);
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     window.btnConnectClick();
     ASSERT_EQ(boxes.Messages().size(), 1u);
-    EXPECT_TRUE(boxes.Messages()[0].text.contains(PackageOf(missing))) << boxes.Messages()[0].text.toStdString();
+    EXPECT_TRUE(boxes.Messages()[0].text.contains(kSqlServerPackage)) << boxes.Messages()[0].text.toStdString();
     EXPECT_EQ(boxes.Messages()[0].style & 0xF0, MessageStyle::IconError);
     EXPECT_FALSE(window.acDavev().Connected());
     EXPECT_TRUE(window.btnCreate()->isEnabled());
 }
 
 // Runs in the process that DriversTest starts; skipped in an ordinary run.
-TEST(DriversChild, WithOneDriverOnly)
+TEST(DriversChild, WithoutTheSqlServerDriver)
 {
-    if (!qEnvironmentVariableIsSet(kPluginDir))
+    if (!qEnvironmentVariableIsSet(kChildDir))
         GTEST_SKIP() << "run by DriversTest in a process of its own";
-    const QString dir = qEnvironmentVariable(kPluginDir);
-    QCoreApplication::setLibraryPaths({dir});
-    const QString present = qEnvironmentVariable(kOnlyDriver);
-    if (present.isEmpty()) {
-        EXPECT_TRUE(QSqlDatabase::drivers().isEmpty());
-        try {
-            RequireDatabaseDrivers();
-            ADD_FAILURE() << "started without any driver";
-        } catch (const Exception &error) {
-            EXPECT_TRUE(error.Message().contains(PackageOf(kSqlite))) << error.Message().toStdString();
-            EXPECT_TRUE(error.Message().contains(PackageOf(kOdbc))) << error.Message().toStdString();
-        }
-        return;
-    }
-    CheckWithOnly(present, dir);
+    CheckWithoutSqlServerDriver(qEnvironmentVariable(kChildDir));
 }
 
-TEST(DriversTest, StartsWithEitherDriverAloneAndNamesTheMissingOnesPackage)
+TEST(DriversTest, StartsWithoutTheSqlServerDriverAndNamesItsPackage)
 {
-    const QString installed = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/");
-    const struct {
-        const char *driver;
-        const char *file;
-    } cases[] = {{"QSQLITE", "libqsqlite.so"}, {"QODBC", "libqsqlodbc.so"}, {"", nullptr}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.driver);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("sqldrivers")));
-        if (c.file) {
-            const QString source = installed + QLatin1String(c.file);
-            if (!QFile::exists(source))
-                GTEST_SKIP() << "the driver is not installed here: " << source.toStdString();
-            ASSERT_TRUE(QFile::link(source, dir.filePath(QStringLiteral("sqldrivers/")) + QLatin1String(c.file)));
-        }
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kPluginDir), dir.path());
-        env.insert(QString::fromLatin1(kOnlyDriver), QString::fromLatin1(c.driver));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DriversChild.*")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    }
+    QTemporaryDir dir; // holds no odbcinst.ini: unixODBC knows no driver
+    ASSERT_TRUE(dir.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildDir), dir.path());
+    env.insert(QStringLiteral("ODBCSYSINI"), dir.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DriversChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
-}
+} // namespace

@@ -15,21 +15,6 @@ struct ErrorCase {
     const char *sqlState;
 };
 
-const ErrorCase kSqlServerCases[] = {
-    {"unknown table", "208", QSqlError::StatementError, ResultCode::UnknownTable, 208, ""},
-    {"duplicate key", "2627", QSqlError::StatementError, ResultCode::Constraint, 2627, ""},
-    {"out-of-range date", "242", QSqlError::StatementError, ResultCode::Conversion, 242, ""},
-    {"lock time-out", "1222", QSqlError::StatementError, ResultCode::Timeout, 1222, ""},
-    {"time-out while connecting", "20003", QSqlError::ConnectionError, ResultCode::Fail, 20003, ""},
-    {"no server (FreeTDS)", "20009", QSqlError::ConnectionError, ResultCode::Fail, 20009, ""},
-    {"five digits are a message number", "50000", QSqlError::StatementError, ResultCode::Syntax, 50000, ""},
-    {"SQLSTATE: unknown table", "42s02", QSqlError::StatementError, ResultCode::UnknownTable, 0, "42S02"},
-    {"SQLSTATE: time-out", "HYT00", QSqlError::StatementError, ResultCode::Timeout, 0, "HYT00"},
-    {"SQLSTATE: link failure", "08S01", QSqlError::StatementError, ResultCode::Fail, 0, "08S01"},
-    {"no code, statement", "", QSqlError::StatementError, ResultCode::Syntax, 0, ""},
-    {"no code, connection", "", QSqlError::ConnectionError, ResultCode::Fail, 0, ""},
-};
-
 const ErrorCase kSqliteCases[] = {
     {"unique constraint (extended code)", "2067", QSqlError::StatementError, ResultCode::Constraint, 2067, ""},
     {"busy", "5", QSqlError::StatementError, ResultCode::Fail, 5, ""},
@@ -48,13 +33,6 @@ void Check(const ErrorCase &c, const EOleException &error)
 }
 
 } // namespace
-
-TEST(ProviderErrors, SqlServerKeepsTheMessageNumberAndTheSqlStateApart)
-{
-    for (const ErrorCase &c : kSqlServerCases)
-        Check(c, SqlServerError(QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"), c.type,
-                                          QString::fromLatin1(c.reported))));
-}
 
 TEST(ProviderErrors, SqliteKeepsItsResultCodeAsTheNativeError)
 {

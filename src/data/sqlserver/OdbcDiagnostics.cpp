@@ -163,3 +163,9 @@ EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, boo
     return EOleException(messages.join(QLatin1Char('\n')), SqlServerResultCode(*decisive, statementError), decisive->nativeError,
                          decisive->sqlState);
 }
+
+EOleException OdbcConnectError(const std::vector<OdbcDiagRecord> &records, const QString &whatFailed)
+{
+    const EOleException reported = SqlServerDiagError(records, false, whatFailed);
+    return EOleException(reported.Message(), ResultCode::Fail, reported.NativeError(), reported.SqlState());
+}

@@ -1,11 +1,10 @@
 #pragma once
 // The diagnostic records of an ODBC handle and the result code they stand for on SQL Server.
 //
-// Qt's ODBC driver keeps only the native number of the last record, and FreeTDS ranks the records
-// of a statement before handing them out, so the record that tells what went wrong is rarely the
-// last: a duplicate key arrives as 2627 followed by 3621 ("The statement has been terminated"),
-// a time-out as HYT00 with native number 0. The records are therefore read here, all of them, and
-// the code is taken from the first error among them.
+// FreeTDS ranks the records of a statement before handing them out, so the record that tells what
+// went wrong is rarely the last: a duplicate key arrives as 2627 followed by 3621 ("The statement
+// has been terminated"), a time-out as HYT00 with native number 0. The records are therefore read
+// here, all of them, and the code is taken from the first error among them.
 #include "base/Exception.h"
 
 #include <QString>
@@ -36,3 +35,9 @@ uint32_t SqlServerResultCode(const OdbcDiagRecord &record, bool statementError);
 // records.
 EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, bool statementError,
                                  const QString &whatFailed);
+
+// The provider error for a failed connect: a connection that cannot be made is 0x80004005
+// whatever its records say (a refused login or a missing database arrives with a statement's
+// SQLSTATE, 42000 or 28000), with the decisive record's native number and SQLSTATE and the
+// messages of all error records. whatFailed stands in when there are no records.
+EOleException OdbcConnectError(const std::vector<OdbcDiagRecord> &records, const QString &whatFailed);

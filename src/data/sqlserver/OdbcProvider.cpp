@@ -1,9 +1,7 @@
 #include "data/sqlserver/OdbcProvider.h"
 
-#include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
-
-#include <QSqlDriver>
+#include "data/sqlserver/OdbcDrivers.h"
 
 namespace {
 
@@ -31,50 +29,31 @@ bool IsCollationName(const QString &name)
     return true;
 }
 
+// The target, once its driver is known to be there: without it the connect would fail with the
+// driver manager's message, which names no package.
+const SqlServerTarget &WithRegisteredDriver(const SqlServerTarget &target)
+{
+    RequireSqlServerDriver(target.driver);
+    return target;
+}
+
 } // namespace
 
-TOdbcProvider::TOdbcProvider(const ProviderTarget &target)
-    // Both begin texts are the same: locks are taken as statements need them, and writers meet at
-    // LockResource.
-    : TQtSqlProvider(QStringLiteral("QODBC"),
-                     {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"),
-                      QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}),
-      m_statementTimeoutSeconds(target.statementTimeoutSeconds)
+// Both begin texts are the same: locks are taken as statements need them, and writers meet at
+// LockResource.
+TOdbcProvider::TOdbcProvider(const SqlServerTarget &target)
+    : TProviderBase({QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION"),
+                     QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}),
+      m_target(WithRegisteredDriver(target)),
+      m_connection(m_target.connectString, m_target.loginTimeoutSeconds)
 {
-    if (!OdbcDriverRegistered(target.odbcDriver))
-        throw EOleException(QStringLiteral("The ODBC driver \"%1\" is not registered with unixODBC. Install the Debian "
-                                           "package tdsodbc and register it (scripts/setup does both).")
-                                .arg(target.odbcDriver),
-                            ResultCode::Fail);
-    QSqlDatabase &db = Database();
-    db.setDatabaseName(target.odbcConnectString);
-    db.setPassword(target.odbcLogin);
-    // ODBC 3 states: FreeTDS reports a time-out as HYT00 only to an ODBC 3 environment.
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3").arg(target.loginTimeoutSeconds));
-    if (!db.open())
-        throw Error(db.lastError());
-    // The connection's handle: the statements of this backend are allocated on it.
-    m_connectionHandle = *static_cast<void *const *>(db.driver()->handle().constData());
 }
 
 TOdbcProvider::~TOdbcProvider() = default;
 
-EOleException TOdbcProvider::Error(const QSqlError &error) const
-{
-    // Only the connect goes through Qt's own calls. Qt keeps the native number of the last
-    // diagnostic record only, and frees the connection's handle, records and all, when the
-    // connect fails. FreeTDS ends a failed connect with its own record for SQLSTATE 08001, whose
-    // text is "Unable to connect to data source" (odbc/error.c) and whose native number is 0.
-    const EOleException reported = SqlServerError(error);
-    if (reported.NativeError() == 0 && reported.SqlState().isEmpty()
-        && error.databaseText().trimmed().endsWith(QLatin1String("Unable to connect to data source")))
-        return EOleException(reported.Message(), ResultCode::Fail, 0, QStringLiteral("08001"));
-    return reported;
-}
-
 std::unique_ptr<TOdbcStatement> TOdbcProvider::NewOdbcStatement()
 {
-    return std::make_unique<TOdbcStatement>(m_connectionHandle, m_statementTimeoutSeconds);
+    return std::make_unique<TOdbcStatement>(m_connection.Handle(), m_target.statementTimeoutSeconds);
 }
 
 ResultSet TOdbcProvider::RunStatement(const QString &sql)
@@ -177,8 +156,7 @@ QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &col
         if (statement.MoveToResultSet() && statement.Fetch()) {
             const QVariant refusedColumn = statement.Value(1);
             if (!refusedColumn.isNull()) {
-                throw EOleException(QStringLiteral("The text for column '%1' holds characters that the column's code page cannot "
-                                                   "hold; nothing was written.")
+                throw EOleException(QStringLiteral("列“%1”的文本含有该列代码页无法保存的字符，这一行没有写入。")
                                         .arg(refusedColumn.toString()),
                                     ResultCode::Conversion, 0, QStringLiteral("22018"));
             }
@@ -209,11 +187,11 @@ void TOdbcProvider::LockResource(const QString &name)
                              {name});
     const ResultSet answer = statement->ReadAll();
     if (answer.rows.empty() || answer.rows.front().isEmpty())
-        throw EOleException(QStringLiteral("sp_getapplock gave no result for the lock '%1'").arg(name), ResultCode::Fail);
+        throw EOleException(QStringLiteral("sp_getapplock 没有给出锁“%1”的结果").arg(name), ResultCode::Fail);
     const int result = answer.rows.front().front().toInt();
     if (result == -1)
-        throw EOleException(QStringLiteral("Timed out waiting for the lock '%1'").arg(name), ResultCode::Timeout);
+        throw EOleException(QStringLiteral("等待锁“%1”超时").arg(name), ResultCode::Timeout);
     if (result < 0)
-        throw EOleException(QStringLiteral("The lock '%1' was refused (sp_getapplock returned %2)").arg(name).arg(result),
+        throw EOleException(QStringLiteral("锁“%1”被拒绝(sp_getapplock 返回 %2)").arg(name).arg(result),
                             ResultCode::Fail);
 }

@@ -1,24 +1,25 @@
 #pragma once
-// The SQL Server backend: Qt's ODBC driver opens the connection over the FreeTDS ODBC driver, and
-// every statement runs on statement handles of that connection at the ODBC level (see
+// The SQL Server backend, on ODBC alone: its own connection through unixODBC and the FreeTDS ODBC
+// driver (OdbcConnection.h), and every statement on a statement handle of that connection (see
 // OdbcStatement.h): each gives up after the statement time-out, its error is taken from all its
 // diagnostic records, text goes and comes as wide characters, and a failed statement is dropped
 // with its results so that the connection stays usable. A generated key is read back in the same
 // batch as its INSERT.
-#include "data/sqlserver/OdbcStatement.h"
 #include "data/PreparedInserts.h"
-#include "data/ProviderTarget.h"
-#include "data/QtSqlProvider.h"
+#include "data/ProviderBase.h"
+#include "data/sqlserver/OdbcConnection.h"
+#include "data/sqlserver/OdbcStatement.h"
+#include "data/sqlserver/SqlServerTarget.h"
 
 #include <QHash>
 
 #include <memory>
 
-class TOdbcProvider final : public TQtSqlProvider {
+class TOdbcProvider final : public TProviderBase {
 public:
-    // Throws EOleException(Fail) when the FreeTDS driver is not registered with unixODBC, the
-    // server cannot be reached or refuses the login.
-    explicit TOdbcProvider(const ProviderTarget &target);
+    // Throws EDriverMissing when the target's driver is not registered with unixODBC, and
+    // EOleException(Fail) when the server cannot be reached or refuses the login.
+    explicit TOdbcProvider(const SqlServerTarget &target);
     ~TOdbcProvider() override;
 
     // sp_getapplock, exclusive, owned by the transaction; it waits less than a statement may, so
@@ -26,7 +27,6 @@ public:
     void LockResource(const QString &name) override;
 
 private:
-    EOleException Error(const QSqlError &error) const override;
     std::shared_ptr<TableInfo> ReadTableInfo(const QString &table) override;
     ResultSet RunStatement(const QString &sql) override;
     QVariant RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) override;
@@ -42,13 +42,13 @@ private:
     };
     InsertPlan PlanInsert(const QString &table, const QStringList &columns) const;
 
-    void *m_connectionHandle = nullptr;
-    int m_statementTimeoutSeconds;
+    const SqlServerTarget m_target;
+    // Declared before every statement of the provider: destroyed after the last of them.
+    TOdbcConnection m_connection;
     // Per table (lower case): the columns (lower case) that keep text in a code page, with their
     // collation.
     QHash<QString, QHash<QString, QString>> m_codePageColumns;
-    // Prepared inserts per table and column set. Destroyed before the connection (a base class
-    // member) is closed, as their handles require.
+    // Prepared inserts per table and column set.
     struct PreparedInsert {
         std::unique_ptr<TOdbcStatement> statement;
         InsertPlan plan;

@@ -1,6 +1,7 @@
 #include "data/sqlserver/OdbcStatement.h"
 
 #include "data/sqlserver/OdbcDiagnostics.h"
+#include "data/sqlserver/OdbcParameter.h"
 #include "data/sqlserver/OdbcText.h"
 
 #include <QDateTime>
@@ -19,10 +20,6 @@ namespace {
 // SQL Server's own types that the driver reports beyond the standard ones.
 constexpr SQLSMALLINT SqlSsTime2 = -154;
 constexpr SQLSMALLINT SqlSsTimestampOffset = -155;
-
-// Text of more than this many UTF-16 units goes as nvarchar(max) rather than nvarchar(n).
-constexpr qsizetype LongTextUnits = 4000;
-constexpr qsizetype LongBinaryBytes = 8000;
 
 SQLWCHAR *Wide(const QString &text)
 {
@@ -49,30 +46,23 @@ bool IsTextType(SQLSMALLINT type)
 
 TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds)
 {
-    SQLHANDLE handle = SQL_NULL_HSTMT;
-    const SQLRETURN r = SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &handle);
-    if (!SQL_SUCCEEDED(r))
+    if (!SQL_SUCCEEDED(m_statement.Allocate(connectionHandle)))
         throw SqlServerDiagError(ReadDiagRecords(SQL_HANDLE_DBC, connectionHandle), false,
-                                 QStringLiteral("Cannot allocate a statement on the connection"));
-    m_handle = handle;
+                                 QStringLiteral("无法在连接上分配语句句柄"));
+    m_handle = m_statement.Get();
     // FreeTDS applies this to the execution and to every wait for the server's answer; on expiry
     // it cancels the batch and reports HYT00, leaving the connection usable.
     const SQLRETURN t = SQLSetStmtAttr(m_handle, SQL_ATTR_QUERY_TIMEOUT,
                                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), SQL_IS_UINTEGER);
-    if (!SQL_SUCCEEDED(t)) {
-        const auto records = ReadDiagRecords(SQL_HANDLE_STMT, m_handle);
-        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
-        m_handle = nullptr;
-        throw SqlServerDiagError(records, false, QStringLiteral("The driver refuses a statement time-out"));
-    }
+    if (!SQL_SUCCEEDED(t))
+        throw SqlServerDiagError(ReadDiagRecords(SQL_HANDLE_STMT, m_handle), false,
+                                 QStringLiteral("ODBC 驱动不接受语句时限"));
 }
 
 TOdbcStatement::~TOdbcStatement()
 {
-    if (m_handle) {
-        SQLFreeStmt(m_handle, SQL_CLOSE);
-        SQLFreeHandle(SQL_HANDLE_STMT, m_handle);
-    }
+    // Whatever results are pending go first; the handle itself goes with m_statement.
+    SQLFreeStmt(m_handle, SQL_CLOSE);
 }
 
 void TOdbcStatement::Check(short result, const char *what)
@@ -82,7 +72,7 @@ void TOdbcStatement::Check(short result, const char *what)
     // The records first: any later call on the handle clears them.
     const auto records = ReadDiagRecords(SQL_HANDLE_STMT, m_handle);
     CloseResults();
-    throw SqlServerDiagError(records, true, QString::fromLatin1(what));
+    throw SqlServerDiagError(records, true, QString::fromUtf8(what));
 }
 
 void TOdbcStatement::CloseResults() noexcept
@@ -96,7 +86,7 @@ void TOdbcStatement::CloseResults() noexcept
 void TOdbcStatement::Prepare(const QString &sql)
 {
     CloseResults();
-    Check(SQLPrepareW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "Cannot prepare the statement");
+    Check(SQLPrepareW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "无法准备语句");
 }
 
 void TOdbcStatement::Bind(const QVector<QVariant> &values)
@@ -104,111 +94,40 @@ void TOdbcStatement::Bind(const QVector<QVariant> &values)
     SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
     m_parameterData.assign(size_t(values.size()), QByteArray());
     m_indicators.assign(size_t(values.size()), 0);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QVariant &value = values.at(i);
-        QByteArray &data = m_parameterData[size_t(i)];
-        SQLLEN &indicator = m_indicators[size_t(i)];
-        SQLSMALLINT cType = SQL_C_WCHAR;
-        SQLSMALLINT sqlType = SQL_WVARCHAR;
-        SQLULEN columnSize = 1;
-        SQLSMALLINT digits = 0;
-        const int type = value.metaType().id();
-        const bool isNull = value.isNull() || (type == QMetaType::QString && value.toString().isNull());
-        if (isNull) {
-            indicator = SQL_NULL_DATA;
-        } else {
-            switch (type) {
-            case QMetaType::Bool: {
-                const unsigned char bit = value.toBool() ? 1 : 0;
-                data = QByteArray(reinterpret_cast<const char *>(&bit), sizeof bit);
-                cType = SQL_C_BIT;
-                sqlType = SQL_BIT;
-                break;
-            }
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULong:
-            case QMetaType::ULongLong: {
-                const SQLBIGINT number = value.toLongLong();
-                data = QByteArray(reinterpret_cast<const char *>(&number), sizeof number);
-                cType = SQL_C_SBIGINT;
-                sqlType = SQL_BIGINT;
-                columnSize = 19;
-                break;
-            }
-            case QMetaType::Double:
-            case QMetaType::Float: {
-                const double number = value.toDouble();
-                data = QByteArray(reinterpret_cast<const char *>(&number), sizeof number);
-                cType = SQL_C_DOUBLE;
-                sqlType = SQL_DOUBLE;
-                columnSize = 15;
-                break;
-            }
-            case QMetaType::QDateTime: {
-                const QDateTime moment = value.toDateTime();
-                SQL_TIMESTAMP_STRUCT stamp{};
-                stamp.year = SQLSMALLINT(moment.date().year());
-                stamp.month = SQLUSMALLINT(moment.date().month());
-                stamp.day = SQLUSMALLINT(moment.date().day());
-                stamp.hour = SQLUSMALLINT(moment.time().hour());
-                stamp.minute = SQLUSMALLINT(moment.time().minute());
-                stamp.second = SQLUSMALLINT(moment.time().second());
-                stamp.fraction = SQLUINTEGER(moment.time().msec()) * 1000000u;
-                data = QByteArray(reinterpret_cast<const char *>(&stamp), sizeof stamp);
-                cType = SQL_C_TYPE_TIMESTAMP;
-                sqlType = SQL_TYPE_TIMESTAMP;
-                columnSize = 23;
-                digits = 3;
-                break;
-            }
-            case QMetaType::QByteArray: {
-                data = value.toByteArray();
-                cType = SQL_C_BINARY;
-                sqlType = data.size() > LongBinaryBytes ? SQL_LONGVARBINARY : SQL_VARBINARY;
-                columnSize = SQLULEN(qMax<qsizetype>(1, data.size()));
-                break;
-            }
-            default: {
-                const QString text = value.toString();
-                data = QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
-                sqlType = text.size() > LongTextUnits ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-                columnSize = SQLULEN(qMax<qsizetype>(1, text.size()));
-                break;
-            }
-            }
-            indicator = data.size();
-        }
-        if (data.isEmpty())
-            data = QByteArray(2, '\0'); // a valid address for NULL and empty values
-        const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, columnSize, digits,
-                                             data.data(), SQLLEN(data.size()), &indicator);
-        Check(r, "Cannot bind a value to the statement");
-    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        BindParameter(size_t(i), OdbcParameterFor(values.at(i)));
+}
+
+void TOdbcStatement::BindParameter(size_t index, OdbcParameter parameter)
+{
+    SQLLEN &indicator = m_indicators[index];
+    indicator = parameter.isNull ? SQL_NULL_DATA : SQLLEN(parameter.data.size());
+    QByteArray &data = m_parameterData[index];
+    // A valid address for NULL and empty values.
+    data = parameter.data.isEmpty() ? QByteArray(2, '\0') : std::move(parameter.data);
+    const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(index + 1), SQL_PARAM_INPUT, parameter.cType, parameter.sqlType,
+                                         parameter.columnSize, parameter.digits, data.data(), SQLLEN(data.size()), &indicator);
+    Check(r, "无法为语句绑定参数值");
 }
 
 void TOdbcStatement::Execute(const QVector<QVariant> &values)
 {
     CloseResults();
     Bind(values);
-    Check(SQLExecute(m_handle), "Cannot execute the statement");
+    Check(SQLExecute(m_handle), "无法执行语句");
 }
 
 void TOdbcStatement::ExecuteDirect(const QString &sql, const QVector<QVariant> &values)
 {
     CloseResults();
     Bind(values);
-    Check(SQLExecDirectW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "Cannot execute the statement");
+    Check(SQLExecDirectW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "无法执行语句");
 }
 
 int TOdbcStatement::ColumnCount()
 {
     SQLSMALLINT count = 0;
-    Check(SQLNumResultCols(m_handle, &count), "Cannot count the columns of the result");
+    Check(SQLNumResultCols(m_handle, &count), "无法读取结果的列数");
     return count;
 }
 
@@ -221,7 +140,7 @@ bool TOdbcStatement::MoveToResultSet()
         const SQLRETURN r = SQLMoreResults(m_handle);
         if (r == SQL_NO_DATA)
             return false;
-        Check(r, "Cannot read the next result of the batch");
+        Check(r, "无法读取批处理的下一个结果");
     }
 }
 
@@ -241,7 +160,7 @@ void TOdbcStatement::DescribeColumns()
         SQLSMALLINT nullable = 0;
         Check(SQLDescribeColW(m_handle, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)), &nameLength, &type, &size, &digits,
                               &nullable),
-              "Cannot describe a column of the result");
+              "无法读取结果列的说明");
         m_columnTypes[size_t(i)] = type;
         m_columnNames << QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
                                             qMin<qsizetype>(nameLength, qsizetype(std::size(name)) - 1));
@@ -261,7 +180,7 @@ bool TOdbcStatement::Fetch()
     const SQLRETURN r = SQLFetch(m_handle);
     if (r == SQL_NO_DATA)
         return false;
-    Check(r, "Cannot fetch the next row");
+    Check(r, "无法读取下一行");
     return true;
 }
 
@@ -271,7 +190,7 @@ QVariant TOdbcStatement::ReadText(int column)
         [&](char16_t *buffer, long long bufferBytes) {
             SQLLEN indicator = 0;
             const SQLRETURN r = SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer, SQLLEN(bufferBytes), &indicator);
-            Check(r, "Cannot read a text value");
+            Check(r, "无法读取文本值");
             return TextPiece{r, indicator};
         },
         m_textPieceChars);
@@ -285,7 +204,7 @@ QVariant TOdbcStatement::ReadBinary(int column)
     for (;;) {
         SQLLEN indicator = 0;
         const SQLRETURN r = SQLGetData(m_handle, SQLUSMALLINT(column + 1), SQL_C_BINARY, piece.data(), SQLLEN(piece.size()), &indicator);
-        Check(r, "Cannot read a binary value");
+        Check(r, "无法读取二进制值");
         if (r == SQL_NO_DATA)
             break;
         if (indicator == SQL_NULL_DATA)
@@ -298,12 +217,38 @@ QVariant TOdbcStatement::ReadBinary(int column)
     return bytes;
 }
 
+bool TOdbcStatement::ReadFixed(int column, short cType, void *buffer, long bufferBytes)
+{
+    SQLLEN indicator = 0;
+    Check(SQLGetData(m_handle, SQLUSMALLINT(column + 1), cType, buffer, bufferBytes, &indicator), "无法读取值");
+    return indicator != SQL_NULL_DATA;
+}
+
+QVariant TOdbcStatement::ReadDecimal(int column)
+{
+    // Read as the server's decimal text: its nearest double is the value, where a conversion
+    // done in binary by the driver may be one unit off.
+    const QVariant text = ReadText(column);
+    if (text.isNull())
+        return QVariant(QMetaType::fromType<double>());
+    bool ok = false;
+    const double value = text.toString().toDouble(&ok);
+    return ok ? QVariant(value) : text;
+}
+
+QVariant TOdbcStatement::ReadTimestamp(int column)
+{
+    SQL_TIMESTAMP_STRUCT stamp{};
+    if (!ReadFixed(column, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp))
+        return QVariant(QMetaType::fromType<QDateTime>());
+    return QDateTime(QDate(stamp.year, stamp.month, stamp.day),
+                     QTime(stamp.hour, stamp.minute, stamp.second, int(stamp.fraction / 1000000u)));
+}
+
 QVariant TOdbcStatement::Value(int column)
 {
     DescribeColumns();
     const SQLSMALLINT type = m_columnTypes.at(size_t(column));
-    const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
-    SQLLEN indicator = 0;
     if (IsTextType(type))
         return ReadText(column);
     switch (type) {
@@ -311,56 +256,40 @@ QVariant TOdbcStatement::Value(int column)
     case SQL_TINYINT:
     case SQL_SMALLINT:
     case SQL_INTEGER: {
-        SQLINTEGER number32 = 0;
-        Check(SQLGetData(m_handle, number, SQL_C_SLONG, &number32, sizeof number32, &indicator), "Cannot read a value");
-        return indicator == SQL_NULL_DATA ? QVariant(QMetaType::fromType<int>()) : QVariant(int(number32));
+        SQLINTEGER number = 0;
+        return ReadFixed(column, SQL_C_SLONG, &number, sizeof number) ? QVariant(int(number)) : QVariant(QMetaType::fromType<int>());
     }
     case SQL_BIGINT: {
-        SQLBIGINT number64 = 0;
-        Check(SQLGetData(m_handle, number, SQL_C_SBIGINT, &number64, sizeof number64, &indicator), "Cannot read a value");
-        return indicator == SQL_NULL_DATA ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(qlonglong(number64));
+        SQLBIGINT number = 0;
+        return ReadFixed(column, SQL_C_SBIGINT, &number, sizeof number) ? QVariant(qlonglong(number))
+                                                                        : QVariant(QMetaType::fromType<qlonglong>());
     }
     case SQL_DECIMAL:
-    case SQL_NUMERIC: {
-        // Read as the server's decimal text: its nearest double is the value, where a conversion
-        // done in binary by the driver may be one unit off.
-        const QVariant text = ReadText(column);
-        if (text.isNull())
-            return QVariant(QMetaType::fromType<double>());
-        bool ok = false;
-        const double value = text.toString().toDouble(&ok);
-        return ok ? QVariant(value) : text;
-    }
+    case SQL_NUMERIC:
+        return ReadDecimal(column);
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE: {
         double real = 0;
-        Check(SQLGetData(m_handle, number, SQL_C_DOUBLE, &real, sizeof real, &indicator), "Cannot read a value");
-        return indicator == SQL_NULL_DATA ? QVariant(QMetaType::fromType<double>()) : QVariant(real);
+        return ReadFixed(column, SQL_C_DOUBLE, &real, sizeof real) ? QVariant(real) : QVariant(QMetaType::fromType<double>());
     }
     case SQL_DATE:
     case SQL_TYPE_DATE: {
         SQL_DATE_STRUCT date{};
-        Check(SQLGetData(m_handle, number, SQL_C_TYPE_DATE, &date, sizeof date, &indicator), "Cannot read a value");
-        return indicator == SQL_NULL_DATA ? QVariant(QMetaType::fromType<QDate>()) : QVariant(QDate(date.year, date.month, date.day));
+        return ReadFixed(column, SQL_C_TYPE_DATE, &date, sizeof date) ? QVariant(QDate(date.year, date.month, date.day))
+                                                                      : QVariant(QMetaType::fromType<QDate>());
     }
     case SQL_TIME:
     case SQL_TYPE_TIME:
     case SqlSsTime2: {
         SQL_TIME_STRUCT time{};
-        Check(SQLGetData(m_handle, number, SQL_C_TYPE_TIME, &time, sizeof time, &indicator), "Cannot read a value");
-        return indicator == SQL_NULL_DATA ? QVariant(QMetaType::fromType<QTime>()) : QVariant(QTime(time.hour, time.minute, time.second));
+        return ReadFixed(column, SQL_C_TYPE_TIME, &time, sizeof time) ? QVariant(QTime(time.hour, time.minute, time.second))
+                                                                      : QVariant(QMetaType::fromType<QTime>());
     }
     case SQL_TIMESTAMP:
     case SQL_TYPE_TIMESTAMP:
-    case SqlSsTimestampOffset: {
-        SQL_TIMESTAMP_STRUCT stamp{};
-        Check(SQLGetData(m_handle, number, SQL_C_TYPE_TIMESTAMP, &stamp, sizeof stamp, &indicator), "Cannot read a value");
-        if (indicator == SQL_NULL_DATA)
-            return QVariant(QMetaType::fromType<QDateTime>());
-        return QDateTime(QDate(stamp.year, stamp.month, stamp.day),
-                         QTime(stamp.hour, stamp.minute, stamp.second, int(stamp.fraction / 1000000u)));
-    }
+    case SqlSsTimestampOffset:
+        return ReadTimestamp(column);
     case SQL_BINARY:
     case SQL_VARBINARY:
     case SQL_LONGVARBINARY:
@@ -397,36 +326,9 @@ ResultSet TOdbcStatement::ReadAll()
             const SQLRETURN r = SQLMoreResults(m_handle);
             if (r == SQL_NO_DATA)
                 break;
-            Check(r, "Cannot read the next result of the batch");
+            Check(r, "无法读取批处理的下一个结果");
         }
     }
     CloseResults();
     return result;
-}
-
-bool OdbcDriverRegistered(const QString &name)
-{
-    SQLHENV environment = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment)))
-        return false;
-    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), SQL_IS_UINTEGER);
-    bool found = false;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    for (;;) {
-        SQLWCHAR description[512] = {};
-        SQLWCHAR attributes[2048] = {};
-        SQLSMALLINT descriptionLength = 0;
-        SQLSMALLINT attributesLength = 0;
-        const SQLRETURN r = SQLDriversW(environment, direction, description, SQLSMALLINT(std::size(description)), &descriptionLength,
-                                        attributes, SQLSMALLINT(std::size(attributes)), &attributesLength);
-        if (!SQL_SUCCEEDED(r))
-            break;
-        direction = SQL_FETCH_NEXT;
-        if (QString::fromUtf16(reinterpret_cast<const char16_t *>(description)).compare(name, Qt::CaseInsensitive) == 0) {
-            found = true;
-            break;
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, environment);
-    return found;
 }

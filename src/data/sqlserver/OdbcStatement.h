@@ -1,12 +1,13 @@
 #pragma once
-// One ODBC statement handle on a connection that Qt's ODBC driver opened (QSqlDriver::handle()),
-// for the work Qt's own statements do not do right with FreeTDS: a time-out on every execution,
-// the error taken from all diagnostic records, text bound and read as wide characters and read
-// whole, and the results of a failed execution freed so that the connection's one result stream
-// is usable again.
+// One ODBC statement handle on a connection (TOdbcConnection::Handle()), doing what FreeTDS needs
+// done right: a time-out on every execution, the error taken from all diagnostic records, text
+// bound and read as wide characters and read whole, and the results of a failed execution freed
+// so that the connection's one result stream is usable again.
 //
 // Owns its handle; it must be destroyed before the connection it was allocated on is closed.
 #include "data/Provider.h"
+#include "data/sqlserver/OdbcHandle.h"
+#include "data/sqlserver/OdbcParameter.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,11 +54,17 @@ public:
 private:
     void Check(short result, const char *what);
     void Bind(const QVector<QVariant> &values);
+    void BindParameter(size_t index, OdbcParameter parameter);
     void DescribeColumns();
     QVariant ReadText(int column);
     QVariant ReadBinary(int column);
+    QVariant ReadDecimal(int column);
+    QVariant ReadTimestamp(int column);
+    // Reads a value of fixed size as cType into buffer; false for NULL.
+    bool ReadFixed(int column, short cType, void *buffer, long bufferBytes);
 
-    void *m_handle = nullptr;
+    TOdbcHandle m_statement{OdbcHandleType::Statement};
+    void *m_handle = nullptr; // m_statement's, as every call takes it
     long long m_textPieceChars = 4096;
     bool m_described = false;
     std::vector<short> m_columnTypes;
@@ -66,6 +73,3 @@ private:
     std::vector<QByteArray> m_parameterData;
     std::vector<long> m_indicators; // SQLLEN
 };
-
-// Whether unixODBC knows a driver by this name (its driver list, as odbcinst -q -d shows it).
-bool OdbcDriverRegistered(const QString &name);

@@ -1,5 +1,5 @@
 // The SQL Server error mapping, from diagnostic records as FreeTDS hands them out (ranked, ODBC 3
-// states): the code comes from the first error, not from the last record that Qt keeps.
+// states): the code comes from the first error, not from the last record.
 #include "base/Exception.h"
 #include "data/sqlserver/OdbcDiagnostics.h"
 
@@ -81,6 +81,84 @@ TEST(SqlServerDiagError, MessageLeadsWithTheDecisiveErrorAndKeepsTheOthers)
     EXPECT_TRUE(error.Message().contains(QStringLiteral("no transaction")));
     EXPECT_FALSE(error.Message().contains(QStringLiteral("terminated")));
 }
+
+// One record, by what it carries: a message number where SQL Server's numbers name the condition
+// (FreeTDS's own, 20000 and up, are about the connection), else the SQLSTATE, else what failed.
+struct CodeCase : NamedCase {
+    OdbcDiagRecord record;
+    bool statementError;
+    uint32_t code;
+};
+
+const CodeCase codeCases[] = {
+    {"unknown table", Rec("42S02", 208), true, ResultCode::UnknownTable},
+    {"duplicate key", Rec("23000", 2627), true, ResultCode::Constraint},
+    {"out-of-range date", Rec("22008", 242), true, ResultCode::Conversion},
+    {"lock time-out", Rec("HY000", 1222), true, ResultCode::Timeout},
+    {"time-out while connecting is no statement time-out", Rec("HYT00", 20003), false, ResultCode::Fail},
+    {"no server", Rec("08S01", 20009), false, ResultCode::Fail},
+    {"a raised error's number", Rec("42000", 50000), true, ResultCode::Syntax},
+    {"state only: unknown table", Rec("42S02", 0), true, ResultCode::UnknownTable},
+    {"state only, lower case", Rec("42s02", 0), true, ResultCode::UnknownTable},
+    {"state only: time-out", Rec("HYT00", 0), true, ResultCode::Timeout},
+    {"state only: link failure", Rec("08S01", 0), true, ResultCode::Fail},
+    {"state only: constraint", Rec("23000", 0), true, ResultCode::Constraint},
+    {"state only: conversion", Rec("22018", 0), true, ResultCode::Conversion},
+    {"nothing known, statement", Rec("", 0), true, ResultCode::Syntax},
+    {"nothing known, connection", Rec("", 0), false, ResultCode::Fail},
+};
+
+class SqlServerCode : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(SqlServerCode, OfOneRecord)
+{
+    const CodeCase &c = GetParam();
+    EXPECT_EQ(SqlServerResultCode(c.record, c.statementError), c.code) << std::hex << SqlServerResultCode(c.record, c.statementError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SqlServerCode, testing::ValuesIn(codeCases), CaseName());
+
+// A connect that fails is a connection that cannot be made, whatever state the server's refusal
+// carries; the refusal itself stays in the message, its number and state in their fields.
+struct ConnectCase : NamedCase {
+    std::vector<OdbcDiagRecord> records;
+    int nativeError;
+    const char *sqlState;
+    const char *messageStart;
+};
+
+const ConnectCase connectCases[] = {
+    {"nothing listening",
+     {Rec("08S01", 20009, "Unable to connect: Adaptive Server is unavailable or does not exist"), Rec("08001", 0, "Unable to connect to data source")},
+     20009, "08S01", "Unable to connect: Adaptive Server"},
+    {"login refused", {Rec("42000", 18456, "Login failed for user 'sa'."), Rec("08001", 0, "Unable to connect to data source")}, 18456, "42000",
+     "Login failed for user 'sa'."},
+    {"database missing",
+     {Rec("42000", 4060, "Cannot open database \"zysys\" requested by the login."), Rec("42000", 18456, "Login failed for user 'sa'."),
+      Rec("08001", 0, "Unable to connect to data source")},
+     4060, "42000", "Cannot open database"},
+    {"login time-out", {Rec("HYT00", 20003, "Adaptive Server connection timed out")}, 20003, "HYT00", "Adaptive Server connection timed out"},
+    {"driver manager: a driver it cannot load, in a warning's state",
+     {Rec("01000", 0, "[unixODBC][Driver Manager]Can't open lib 'No Such Driver' : file not found")}, 0, "01000",
+     "[unixODBC][Driver Manager]Can't open lib"},
+    {"no records", {}, 0, "", "cannot connect"},
+};
+
+class OdbcConnectErrorTable : public testing::TestWithParam<ConnectCase> {};
+
+TEST_P(OdbcConnectErrorTable, IsTheGenericFailureWithTheCause)
+{
+    const ConnectCase &c = GetParam();
+    const EOleException error = OdbcConnectError(c.records, QStringLiteral("cannot connect"));
+    EXPECT_EQ(error.ErrorCode(), ResultCode::Fail) << std::hex << error.ErrorCode();
+    EXPECT_EQ(error.NativeError(), c.nativeError);
+    EXPECT_EQ(error.SqlState(), QString::fromLatin1(c.sqlState));
+    EXPECT_TRUE(error.Message().startsWith(QString::fromUtf8(c.messageStart))) << error.what();
+    for (const OdbcDiagRecord &record : c.records)
+        EXPECT_TRUE(error.Message().contains(record.message)) << error.what();
+}
+
+INSTANTIATE_TEST_SUITE_P(Connects, OdbcConnectErrorTable, testing::ValuesIn(connectCases), CaseName());
 
 TEST(DecisiveRecord, OnlyWarningsGiveTheFirstRecord)
 {

@@ -1,20 +1,19 @@
 // Text read whole through SQLGetData: the piece assembly against drivers' ways of answering, then
-// the real calls through a real ODBC driver (SQLite's, on a connection Qt's ODBC driver opened).
+// the real calls through a real ODBC driver (SQLite's, on a connection of the backend's own).
 #include "base/Exception.h"
+#include "data/sqlserver/OdbcConnection.h"
+#include "data/sqlserver/OdbcDrivers.h"
 #include "data/sqlserver/OdbcStatement.h"
 #include "data/sqlserver/OdbcText.h"
 
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
 #include <QTemporaryDir>
 
 #include <sql.h>
 #include <sqlext.h>
 
-#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -85,38 +84,25 @@ TEST(ReadTextInPieces, NullAndEmptyStayApart)
     EXPECT_EQ(empty.calls, 1);
 }
 
-// A SQLite file reached through the SQLite ODBC driver, with Qt's ODBC driver owning the
-// connection as it does for SQL Server.
+// A SQLite file reached through the SQLite ODBC driver, on a connection made as the SQL Server
+// backend makes its own.
 class OdbcDriverTest : public testing::Test {
 protected:
     void SetUp() override
     {
         if (!OdbcDriverRegistered(QStringLiteral("SQLite3")))
             GTEST_SKIP() << "the SQLite3 ODBC driver (Debian package libsqliteodbc) is not registered with unixODBC";
-        m_name = QStringLiteral("odbc-text-%1").arg(++serial);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        db.setDatabaseName(QStringLiteral("Driver={SQLite3};Database=%1;").arg(m_dir.filePath(QStringLiteral("t.db"))));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        const QVariant handle = db.driver()->handle();
-        ASSERT_TRUE(handle.isValid());
-        connection = *static_cast<void *const *>(handle.constData());
-    }
-
-    void TearDown() override
-    {
-        if (m_name.isEmpty())
-            return;
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
+        ASSERT_TRUE(m_dir.isValid());
+        m_connection = std::make_unique<TOdbcConnection>(
+            QStringLiteral("Driver={SQLite3};Database=%1;").arg(m_dir.filePath(QStringLiteral("t.db"))), 5);
+        connection = m_connection->Handle();
     }
 
     void *connection = nullptr;
 
 private:
-    static inline std::atomic<int> serial{0};
     QTemporaryDir m_dir;
-    QString m_name;
+    std::unique_ptr<TOdbcConnection> m_connection;
 };
 
 TEST_F(OdbcDriverTest, TextRoundTripsWholeAtEveryLength)

@@ -1,18 +1,19 @@
-// The SQL Server path through the real drivers (Qt's ODBC driver, unixODBC, FreeTDS) against a
-// scripted endpoint: what reaches the server at login, what a time-out, an error and a long
-// Chinese text in a varchar column become on this side.
+// The SQL Server path through the real drivers (unixODBC, FreeTDS) against the test endpoint: what
+// reaches the server at login, what a time-out, an error and a long Chinese text in a varchar
+// column become on this side, and a whole run answered from a SQLite venue.
+#include "base/Exception.h"
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
-#include "data/Field.h"
-#include "data/sqlserver/OdbcProvider.h"
 #include "data/ConnectionString.h"
-#include "base/Exception.h"
-#include "data/sqlserver/OdbcStatement.h"
-#include "data/ProviderTarget.h"
+#include "data/Field.h"
 #include "data/Transaction.h"
+#include "data/sqlserver/OdbcConnection.h"
+#include "data/sqlserver/OdbcProvider.h"
+#include "data/sqlserver/OdbcStatement.h"
+#include "data/sqlserver/SqlServerTarget.h"
 #include "generate/BusinessDate.h"
-#include "generate/GenerationRun.h"
 #include "generate/GenerationFixture.h"
+#include "generate/GenerationRun.h"
 #include "support/RunMessages.h"
 #include "support/TdsEndpoint.h"
 #include "support/TdsVenue.h"
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-
-#include <atomic>
 
 namespace {
 
@@ -42,31 +38,19 @@ QString EndpointConnectionString(const TTdsEndpoint &endpoint, const QString &us
     return cs.Compose();
 }
 
-// A connection made as the SQL Server backend makes it, with the statements of this layer on it.
-class EndpointConnection {
-public:
-    explicit EndpointConnection(const TTdsEndpoint &endpoint) : m_name(QStringLiteral("endpoint-%1").arg(++serial))
-    {
-        const ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
-        db.setDatabaseName(target.odbcConnectString);
-        db.setPassword(target.odbcLogin);
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3"));
-        if (!db.open())
-            throw std::runtime_error(db.lastError().text().toStdString());
-        handle = *static_cast<void *const *>(db.driver()->handle().constData());
-    }
-    ~EndpointConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
+SqlServerTarget EndpointTarget(const TTdsEndpoint &endpoint)
+{
+    const TConnectionString cs = TConnectionString::Parse(EndpointConnectionString(endpoint));
+    return ResolveSqlServerTarget(cs, cs.Value(QStringLiteral("Connect Timeout")).toInt());
+}
 
-    void *handle = nullptr;
+// A connection made as the SQL Server backend makes it, for the statements of this layer.
+class EndpointConnection : public TOdbcConnection {
+public:
+    explicit EndpointConnection(const TTdsEndpoint &endpoint) : EndpointConnection(EndpointTarget(endpoint)) {}
 
 private:
-    static inline std::atomic<int> serial{0};
-    QString m_name;
+    explicit EndpointConnection(const SqlServerTarget &target) : TOdbcConnection(target.connectString, target.loginTimeoutSeconds) {}
 };
 
 TEST(SqlServerEndpoint, LoginCarriesEveryValueIntact)
@@ -91,7 +75,7 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
     endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     EndpointConnection connection(endpoint);
     const int timeoutSeconds = 1;
-    TOdbcStatement statement(connection.handle, timeoutSeconds);
+    TOdbcStatement statement(connection.Handle(), timeoutSeconds);
     QElapsedTimer timer;
     timer.start();
     try {
@@ -137,7 +121,7 @@ TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
     EndpointConnection connection(endpoint);
     for (const ServerErrorCase &c : serverErrorCases) {
         SCOPED_TRACE(c.what);
-        TOdbcStatement statement(connection.handle, 30);
+        TOdbcStatement statement(connection.Handle(), 30);
         try {
             statement.ExecuteDirect(QStringLiteral("INSERT INTO T VALUES (1) -- case %1;").arg(c.number));
             ADD_FAILURE() << "no error";
@@ -161,7 +145,7 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
                     Tds::Rows({Tds::VarcharCp936(QStringLiteral("FD_Name"), 30), Tds::NVarchar(QStringLiteral("FD_Unit"), 60)},
                               {{gbk, Tds::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
     EndpointConnection connection(endpoint);
-    TOdbcStatement statement(connection.handle, 30);
+    TOdbcStatement statement(connection.Handle(), 30);
     statement.ExecuteDirect(QStringLiteral("SELECT FD_Name, FD_Unit FROM Food"));
     const ResultSet result = statement.ReadAll();
     ASSERT_EQ(result.rows.size(), 3u);
@@ -221,7 +205,7 @@ TEST(SqlServerEndpoint, TheBackendTimesOutStatementsAndLocks)
     endpoint.Ignore(QStringLiteral("WAITFOR"));
     endpoint.Answer(QStringLiteral("sp_getapplock"), Tds::Rows({Tds::BigInt(QString())}, {{Tds::BigIntBytes(-1)}}));
     endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
-    ProviderTarget target = ResolveProvider(TConnectionString::Parse(EndpointConnectionString(endpoint)));
+    SqlServerTarget target = EndpointTarget(endpoint);
     EXPECT_EQ(target.statementTimeoutSeconds, 30);
     target.statementTimeoutSeconds = 1;
     TOdbcProvider provider(target);

@@ -1,0 +1,27 @@
+#pragma once
+// One connection to a data source through unixODBC, on an ODBC 3 environment of its own: opened
+// with SQLDriverConnectW, and when it goes, disconnected and freed, the environment last. The
+// statements of the connection (TOdbcStatement) are allocated on Handle(); every one of them must
+// be freed before the connection goes.
+#include "data/sqlserver/OdbcHandle.h"
+
+#include <QString>
+
+class TOdbcConnection {
+public:
+    // connectString goes to the driver as it is, password included. Throws EOleException(Fail)
+    // when the connect fails, with the driver's diagnostic records (see OdbcConnectError).
+    TOdbcConnection(const QString &connectString, int loginTimeoutSeconds);
+    ~TOdbcConnection();
+    TOdbcConnection(const TOdbcConnection &) = delete;
+    TOdbcConnection &operator=(const TOdbcConnection &) = delete;
+
+    void *Handle() const { return m_connection.Get(); }
+
+private:
+    void Connect(const QString &connectString);
+
+    TOdbcHandle m_environment{OdbcHandleType::Environment};
+    TOdbcHandle m_connection{OdbcHandleType::Connection};
+    bool m_connected = false;
+};

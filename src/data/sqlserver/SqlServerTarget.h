@@ -1,0 +1,22 @@
+#pragma once
+// How a connection string of OLE DB form for SQL Server (Provider=SQLOLEDB) reaches the server:
+// the one connection string that SQLDriverConnectW hands to the FreeTDS ODBC driver, and the
+// time-outs of the connection.
+#include "data/ConnectionString.h"
+
+#include <QString>
+
+// The unixODBC driver that the package and scripts/setup register (odbcinst) for Debian's tdsodbc.
+inline constexpr char FreeTdsDriverName[] = "FreeTDS";
+
+struct SqlServerTarget {
+    QString driver;               // the unixODBC driver name that connectString names
+    QString connectString;        // for SQLDriverConnectW, password included
+    int statementTimeoutSeconds = 30;
+    int loginTimeoutSeconds = 15;
+};
+
+// The target of a connection string whose provider is SQL Server; loginTimeoutSeconds is what the
+// string's "Connect Timeout" gave (ResolveProvider reads it). Throws EOleException(Fail) for a port
+// that is no port and for a value the FreeTDS driver cannot be given (one holding "};").
+SqlServerTarget ResolveSqlServerTarget(const TConnectionString &cs, int loginTimeoutSeconds);
