@@ -32,6 +32,87 @@ void Reopen(TADOQuery &query, const QString &sql)
     query.Open();
 }
 
+struct Refusal {
+    RunRefusal reason;
+    QString message;
+};
+
+// The check of the interface mode compares a text literal without N, which SQL Server reads in the
+// code page of the database's collation: in a database whose code page is not 936 the Chinese name
+// cannot match, and the check finds no row however the venue is set up. The operator's message
+// stays what it is; SQLError.log and the host's note name the likely cause.
+void NoteForeignCollation(TADOConnection &connection, IRunHost &host)
+{
+    std::optional<TextCollation> collation;
+    try {
+        collation = connection.Provider().DatabaseCollation();
+    } catch (const Exception &) {
+        return; // the note is a help, not a condition of the refusal
+    }
+    if (!collation || collation->codePage == 936)
+        return;
+    const QString note = QStringLiteral("检查仓库接口模式的语句没有找到参数行。场所数据库的排序规则 %1 使用代码页 %2，不是 936："
+                                        "语句中不带 N 的中文文字在这个代码页里无法表示，所以找不到这一行。"
+                                        "场所数据库应使用代码页 936 的排序规则，如 Chinese_PRC_CI_AS。")
+                             .arg(collation->name)
+                             .arg(collation->codePage);
+    WriteSqlErrorFile(RunStatements::kParameterCheck + QStringLiteral("\r\n-- ") + note + QStringLiteral("\r\n"));
+    host.ShowNote(note);
+}
+
+// The checks before anything is written, in the run's transaction: the interface mode, closed
+// bills on the day, no documents yet. The first that fails, or nothing.
+std::optional<Refusal> FailedCheck(TADOConnection &connection, TADOQuery &check, IRunHost &host)
+{
+    Reopen(check, RunStatements::kParameterCheck);
+    if (check.Eof()) {
+        NoteForeignCollation(connection, host);
+        return Refusal{RunRefusal::NoModeSetting, kNoModeSetting};
+    }
+    if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
+        return Refusal{RunRefusal::NotCloudWarehouse, kNotCloudWarehouse};
+
+    Reopen(check, RunStatements::BusinessDataCheck(SqlDateText(host.BusinessDate())));
+    if (check.Eof())
+        return Refusal{RunRefusal::NoBusinessData, kNoBusinessData};
+
+    Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
+    if (!check.Eof())
+        return Refusal{RunRefusal::DocumentsExist, kDocumentsExist};
+    return std::nullopt;
+}
+
+struct RunQueries {
+    TADOQuery &outlets;
+    TADOQuery &document;
+    TADOQuery &detail;
+};
+
+// Every linked outlet's master row and detail rows.
+void WriteOutlets(const RunQueries &q, const QString &siteId, uint32_t createdTime, IRunHost &host, RunReport &report)
+{
+    const int outletCount = q.outlets.RecordCount();
+    for (int index = 0; !q.outlets.Eof(); ++index) {
+        host.OutletStarted(index, outletCount);
+        const QString outletNo = TrimControlAndBlank(q.outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_No)).AsString());
+        const QString warehouseId =
+            TrimControlAndBlank(q.outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID)).AsString());
+
+        const MasterRow master{siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())};
+        const int32_t documentId = WriteMasterRow(q.document, master);
+        ++report.documents;
+        host.MasterRowWritten(documentId, outletNo, master);
+
+        Reopen(q.document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
+        const DetailContext context{siteId, documentId, createdTime};
+        for (; !q.document.Eof(); q.document.Next()) {
+            host.DetailRowWritten(WriteDetailRow(q.detail, q.document, context));
+            ++report.detailRows;
+        }
+        q.outlets.Next();
+    }
+}
+
 }
 
 RunOutcome RunGeneration(TADOConnection &connection, IRunHost &host)
@@ -60,19 +141,8 @@ RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOpt
         return report;
     };
 
-    Reopen(check, RunStatements::kParameterCheck);
-    if (check.Eof())
-        return refuse(RunRefusal::NoModeSetting, kNoModeSetting);
-    if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
-        return refuse(RunRefusal::NotCloudWarehouse, kNotCloudWarehouse);
-
-    Reopen(check, RunStatements::BusinessDataCheck(SqlDateText(host.BusinessDate())));
-    if (check.Eof())
-        return refuse(RunRefusal::NoBusinessData, kNoBusinessData);
-
-    Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
-    if (!check.Eof())
-        return refuse(RunRefusal::DocumentsExist, kDocumentsExist);
+    if (const std::optional<Refusal> refusal = FailedCheck(connection, check, host))
+        return refuse(refusal->reason, refusal->message);
 
     const uint32_t createdTime = DateTimeToUnixTime(Now());
 
@@ -113,25 +183,7 @@ RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOpt
         return refuse(RunRefusal::NoLinkedOutlet, kNoLinkedOutlet);
 
     host.SetStatusText(kGenerating);
-    for (int index = 0; !outlets.Eof(); ++index) {
-        host.OutletStarted(index, outletCount);
-        const QString outletNo = TrimControlAndBlank(outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_No)).AsString());
-        const QString warehouseId =
-            TrimControlAndBlank(outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID)).AsString());
-
-        const MasterRow master{siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())};
-        const int32_t documentId = WriteMasterRow(document, master);
-        ++report.documents;
-        host.MasterRowWritten(documentId, outletNo, master);
-
-        Reopen(document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
-        const DetailContext context{siteId, documentId, createdTime};
-        for (; !document.Eof(); document.Next()) {
-            host.DetailRowWritten(WriteDetailRow(detail, document, context));
-            ++report.detailRows;
-        }
-        outlets.Next();
-    }
+    WriteOutlets(RunQueries{outlets, document, detail}, siteId, createdTime, host, report);
 
     report.outcome = RunOutcome::Written;
     if (options.dryRun) {

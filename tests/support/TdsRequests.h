@@ -344,8 +344,9 @@ inline void NameArguments(Request &r)
     r.arguments.clear();
     for (size_t i = r.firstArgument; i < r.parameters.size(); ++i) {
         const qsizetype index = qsizetype(i - r.firstArgument);
-        if (r.parameters[i].name.isEmpty())
-            r.parameters[i].name = index < declared.size() ? declared.at(index) : QStringLiteral("@%1").arg(index + 1);
+        const QString positional = QStringLiteral("@%1").arg(index + 1);
+        if (r.parameters[i].name.isEmpty() || r.parameters[i].name == positional)
+            r.parameters[i].name = index < declared.size() ? declared.at(index) : positional;
         r.arguments.push_back(r.parameters[i]);
     }
 }

@@ -20,6 +20,7 @@
 #include "data/Provider.h"
 #include "data/SqlScript.h"
 #include "data/SqlTokenizer.h"
+#include "support/VenueDb.h"
 
 #include <QFile>
 #include <QHash>
@@ -350,18 +351,22 @@ private:
         return ifEnd;
     }
 
+    // @@TRANCOUNT > 0, or the backend's code page check: whether any text it checks has a
+    // character that code page 936 lacks.
     bool Condition(qsizetype begin, qsizetype end) const
     {
         bool collated = false;
-        QVariant checked;
+        bool unfit = false;
         for (qsizetype k = begin; k < end; ++k) {
             if (At(k).text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0)
                 return m_inTransaction;
             collated = collated || IsWord(k, u"COLLATE");
-            if (checked.isNull() && At(k).text.startsWith(QLatin1Char('@')))
-                checked = m_variables.value(At(k).text.toLower());
+            if (At(k).text.startsWith(QLatin1Char('@'))) {
+                const QVariant value = m_variables.value(At(k).text.toLower());
+                unfit = unfit || (!value.isNull() && !TdsVenue::FitsCodePage936(value.toString()));
+            }
         }
-        return collated && !checked.isNull() && !TdsVenue::FitsCodePage936(checked.toString());
+        return collated && unfit;
     }
 
     QVariant Value(qsizetype i) const
@@ -455,6 +460,8 @@ private:
                 sql += m_inTransaction ? QStringLiteral("1") : QStringLiteral("0");
             } else if (t.text.startsWith(QLatin1Char('@')) && m_variables.contains(t.text.toLower())) {
                 sql += TdsVenue::Literal(m_variables.value(t.text.toLower()));
+            } else if (t.kind == SqlTokenKind::Text && t.text.startsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
+                sql += t.text.mid(1); // SQLite has no N'...'
             } else if (t.Is(SqlTokenKind::Identifier, u"SCOPE_IDENTITY")) {
                 sql += m_identity ? QString::number(*m_identity) : QStringLiteral("NULL");
                 while (a < last && m_all[a].text != QLatin1String(")"))
@@ -495,4 +502,33 @@ private:
     QHash<QString, QVariant> m_variables;
     std::optional<qint64> m_identity;
     bool m_inTransaction = false;
+};
+
+// A SQL Server that FreeTDS reaches on the loopback: the endpoint answering every connection from
+// a fresh SQLite venue (db/sqlite/venue.sql, the column types of db/sqlserver/venue.sql).
+class TTdsVenueServer {
+public:
+    TTdsVenueServer()
+        : m_types(TdsVenue::ReadServerTypes(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlserver/venue.sql")))
+    {
+        endpoint.SetSessions([this] { return std::make_unique<TTdsVenueSession>(venue.Path(), m_types); });
+    }
+
+    // The program's connection string for it.
+    QString ConnectionString(int connectTimeoutSeconds = 5) const
+    {
+        return QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;User ID=sa;Password=secret;Initial Catalog=venue;"
+                              "Connect Timeout=%2")
+            .arg(endpoint.Port())
+            .arg(connectTimeoutSeconds);
+    }
+
+    TVenueDb venue;
+
+private:
+    const TdsVenue::ServerTypes m_types;
+
+public:
+    // Declared last: its connections end before the venue goes.
+    TTdsEndpoint endpoint;
 };

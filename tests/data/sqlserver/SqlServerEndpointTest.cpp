@@ -256,7 +256,7 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
     endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
     // The server's answer when the check of FD_No finds a character its code page has not.
     endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
-                    Tds::Rows({Tds::BigInt(QString()), Tds::NVarchar(QString(), 128)}, {{std::nullopt, Tds::Utf16(QStringLiteral("FD_No"))}}));
+                    Tds::Rows({Tds::NVarchar(QStringLiteral("salesdocs_refused_column"), 128)}, {{Tds::Utf16(QStringLiteral("FD_No"))}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     connection.Open();
     IProvider &provider = connection.Provider();
@@ -269,8 +269,9 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
         EXPECT_TRUE(error.Message().contains(QStringLiteral("FD_No"))) << error.what();
     }
     // Only the varchar column is checked, in its own collation.
-    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t1 COLLATE Chinese_PRC_CI_AS")), 1);
-    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t0")), 0);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("t COLLATE Chinese_PRC_CI_AS")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("SELECT N'FD_No' AS salesdocs_refused_column")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("N'FD_Name'")), 0);
 }
 
 TEST(SqlServerEndpoint, AWholeRunThroughFreeTdsWritesTheDocumentsWorkedOutByHand)
