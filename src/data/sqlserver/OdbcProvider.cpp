@@ -1,6 +1,7 @@
 #include "data/sqlserver/OdbcProvider.h"
 
 #include "data/SqlIdentifiers.h"
+#include "data/SqlTokenizer.h"
 #include "data/sqlserver/OdbcDrivers.h"
 
 namespace {
@@ -27,6 +28,32 @@ bool IsCollationName(const QString &name)
             return false;
     }
     return true;
+}
+
+// The table of "SELECT TOP 0 * FROM table": a statement that asks for a table's columns and no
+// row, which the table's description answers without a round trip (sys.columns lists the columns
+// in the order of *). Nothing for any other statement.
+std::optional<QString> EmptySelectTable(const QString &sql)
+{
+    QList<SqlToken> code;
+    for (const SqlToken &token : TokenizeSql(sql)) {
+        if (!token.IsTrivia())
+            code << token;
+    }
+    if (!code.isEmpty() && code.back().Is(SqlTokenKind::Operator, u";"))
+        code.removeLast();
+    const bool shape = code.size() == 6 && code[0].Is(SqlTokenKind::Identifier, u"SELECT") && code[1].Is(SqlTokenKind::Identifier, u"TOP")
+                       && code[2].Is(SqlTokenKind::Number, u"0") && code[3].Is(SqlTokenKind::Operator, u"*")
+                       && code[4].Is(SqlTokenKind::Identifier, u"FROM")
+                       && (code[5].kind == SqlTokenKind::Identifier || code[5].kind == SqlTokenKind::QuotedIdentifier);
+    if (!shape || !code[5].terminated)
+        return std::nullopt;
+    const QString &name = code[5].text;
+    if (code[5].kind != SqlTokenKind::QuotedIdentifier)
+        return name;
+    // A quoted name with its closing mark doubled inside goes the long way.
+    const QString inner = name.mid(1, name.size() - 2);
+    return inner.contains(name.back()) ? std::nullopt : std::optional<QString>(inner);
 }
 
 // The target, once its driver is known to be there: without it the connect would fail with the
@@ -59,6 +86,13 @@ std::unique_ptr<TOdbcStatement> TOdbcProvider::NewOdbcStatement()
 
 ResultSet TOdbcProvider::RunStatement(const QString &sql)
 {
+    if (const std::optional<QString> table = EmptySelectTable(sql)) {
+        ResultSet empty;
+        empty.returnsRows = true;
+        for (const ColumnInfo &column : DescribeTable(*table)->columns)
+            empty.columns << column.name;
+        return empty;
+    }
     const auto statement = NewOdbcStatement();
     statement->ExecuteDirect(sql);
     return statement->ReadAll();

@@ -294,4 +294,35 @@ TEST(SqlServerEndpoint, AWholeRunThroughFreeTdsWritesTheDocumentsWorkedOutByHand
     EXPECT_EQ(again.messages, QStringList{RunMessages::kDocumentsExist});
 }
 
+struct EncryptionCase {
+    const char *what;
+    const char *setting; // appended to the connection string
+    int preLogin;        // what the driver asks for: 0 login only, 1 all, 2 none
+    bool connects;       // to this endpoint, which offers no encryption
+};
+
+const EncryptionCase encryptionCases[] = {
+    {"none given: what the server offers", "", 0, true},
+    {"False: none at all", "Use Encryption for Data=False", 2, true},
+    {"True: required, refused where the server has none", "Use Encryption for Data=True", 1, false},
+};
+
+TEST(SqlServerEndpoint, EncryptionIsAskedForAsTheConnectionStringSays)
+{
+    for (const EncryptionCase &c : encryptionCases) {
+        SCOPED_TRACE(c.what);
+        TTdsEndpoint endpoint;
+        TADOConnection connection(EndpointConnectionString(endpoint) + QLatin1Char(';') + QString::fromUtf8(c.setting));
+        try {
+            connection.Open();
+            EXPECT_TRUE(c.connects);
+        } catch (const EOleException &error) {
+            EXPECT_FALSE(c.connects) << error.what();
+            EXPECT_EQ(error.ErrorCode(), ResultCode::Fail);
+        }
+        ASSERT_EQ(endpoint.Clients().size(), 1u);
+        EXPECT_EQ(endpoint.Clients().front().encryption, std::optional<int>(c.preLogin));
+    }
+}
+
 } // namespace

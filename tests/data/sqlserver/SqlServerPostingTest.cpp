@@ -144,6 +144,30 @@ TEST(SqlServerPosting, AFailingBatchFailsTheTransactionWithTheRowsCodeAndLeavesN
     EXPECT_EQ(server.venue.Count(kDetailTable), 3);
 }
 
+TEST(SqlServerPosting, AnEmptySelectOfATableIsAnsweredFromItsDescription)
+{
+    TTdsVenueServer server;
+    TADOConnection connection(server.ConnectionString());
+    for (int i = 0; i < 3; ++i) {
+        TADOQuery query(&connection);
+        query.SetSQLText(QStringLiteral("select top 0 * from [CKY_YingYeXiaoShouMingXi]"));
+        query.Open();
+        EXPECT_TRUE(query.Eof());
+        EXPECT_EQ(query.FieldByName(QStringLiteral("CKYYXSMX_FoodNo")).AsString(), QString());
+    }
+    // One description, no statement of its own; the columns as * gives them.
+    EXPECT_EQ(server.endpoint.Requests(QStringLiteral("top 0")), 0);
+    EXPECT_EQ(server.endpoint.Requests(QStringLiteral("sys.columns")), 1);
+    TADOQuery missing(&connection);
+    missing.SetSQLText(QStringLiteral("select top 0 * from NoSuchTable"));
+    try {
+        missing.Open();
+        ADD_FAILURE() << "a table that is not there was read";
+    } catch (const EOleException &error) {
+        EXPECT_EQ(error.ErrorCode(), ResultCode::UnknownTable) << error.what();
+    }
+}
+
 TEST(SqlServerPosting, OutsideATransactionEachRowGoesAtOnce)
 {
     TTdsVenueServer server;
