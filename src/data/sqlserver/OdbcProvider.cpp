@@ -81,7 +81,7 @@ TOdbcProvider::~TOdbcProvider() = default;
 
 std::unique_ptr<TOdbcStatement> TOdbcProvider::NewOdbcStatement()
 {
-    return std::make_unique<TOdbcStatement>(m_connection.Handle(), m_target.statementTimeoutSeconds, &m_watchdog);
+    return std::make_unique<TOdbcStatement>(m_connection.Handle(), m_target.statementTimeoutSeconds, &m_watchdog, &m_lost);
 }
 
 ResultSet TOdbcProvider::RunStatement(const QString &sql)
@@ -169,7 +169,7 @@ std::optional<TextCollation> TOdbcProvider::DatabaseCollation()
 
 bool TOdbcProvider::Lost() const
 {
-    return m_connection.Dead();
+    return m_lost || m_connection.Dead();
 }
 
 void TOdbcProvider::LockResource(const QString &name)

@@ -46,5 +46,7 @@ private:
     // are destroyed after the last statement.
     TOdbcConnection m_connection;
     TOdbcWatchdog m_watchdog;
+    // Set by a statement that met a connection-class error (SQLSTATE 08).
+    bool m_lost = false;
     TOdbcInserts m_inserts;
 };

@@ -45,8 +45,8 @@ bool IsTextType(SQLSMALLINT type)
 
 } // namespace
 
-TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds, TOdbcWatchdog *watchdog)
-    : m_connection(connectionHandle), m_timeoutSeconds(timeoutSeconds), m_watchdog(watchdog)
+TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds, TOdbcWatchdog *watchdog, bool *connectionLost)
+    : m_connection(connectionHandle), m_timeoutSeconds(timeoutSeconds), m_watchdog(watchdog), m_connectionLost(connectionLost)
 {
     if (!SQL_SUCCEEDED(m_statement.Allocate(connectionHandle)))
         throw SqlServerDiagError(ReadDiagRecords(SQL_HANDLE_DBC, connectionHandle), false,
@@ -75,8 +75,12 @@ void TOdbcStatement::Check(short result, const char *what)
     // The records first: any later call on the handle clears them.
     const auto records = ReadDiagRecords(SQL_HANDLE_STMT, m_handle);
     const bool timedOut = m_watchdog && m_watch != 0 && m_watchdog->Fired(m_watch);
-    const bool lost = OdbcConnectionDead(m_connection);
+    bool lost = OdbcConnectionDead(m_connection);
+    for (const OdbcDiagRecord &record : records)
+        lost = lost || record.sqlState.startsWith(QLatin1String("08"));
     CloseResults();
+    if (lost && m_connectionLost)
+        *m_connectionLost = true;
     if (lost)
         throw OdbcConnectionLostError(records);
     if (timedOut)

@@ -25,8 +25,9 @@ public:
     // Throws EOleException(Fail) when no handle can be allocated. timeoutSeconds: how long any
     // execution or fetch may wait for the server (0: for ever); with a watchdog, also how long
     // the statement may take in all, from its execution to the end of its results, before it is
-    // cancelled and reported as a time-out (0x80040E31).
-    TOdbcStatement(void *connectionHandle, int timeoutSeconds, TOdbcWatchdog *watchdog = nullptr);
+    // cancelled and reported as a time-out (0x80040E31). connectionLost, when given, is set when a
+    // call fails because the connection is gone (SQLSTATE 08, or the driver's dead mark).
+    TOdbcStatement(void *connectionHandle, int timeoutSeconds, TOdbcWatchdog *watchdog = nullptr, bool *connectionLost = nullptr);
     ~TOdbcStatement();
     TOdbcStatement(const TOdbcStatement &) = delete;
     TOdbcStatement &operator=(const TOdbcStatement &) = delete;
@@ -85,6 +86,7 @@ private:
     void *m_connection;
     int m_timeoutSeconds;
     TOdbcWatchdog *m_watchdog;
+    bool *m_connectionLost;
     uint64_t m_watch = 0; // the watchdog's number for the current execution; 0 when none
     long long m_textPieceChars = 4096;
     bool m_described = false;
