@@ -26,10 +26,7 @@ set(SALESDOCS_CORE_SOURCES
   src/data/MsgBox.cpp
   src/data/Provider.cpp
   src/data/ProviderBase.cpp
-  src/data/ProviderErrors.cpp
   src/data/ProviderTarget.cpp
-  src/data/QtSqlConnection.cpp
-  src/data/QtSqlProvider.cpp
   src/data/SafeOpen.cpp
   src/data/SqlIdentifiers.cpp
   src/data/SqlScript.cpp
@@ -39,10 +36,22 @@ set(SALESDOCS_CORE_SOURCES
   src/data/uSafeObj.cpp
   # src/data/sqlite/
   src/data/sqlite/DecimalSum.cpp
+  src/data/sqlite/SqlServerDateText.cpp
   src/data/sqlite/SqliteBlankBound.cpp
+  src/data/sqlite/SqliteColumns.cpp
+  src/data/sqlite/SqliteConnection.cpp
   src/data/sqlite/SqliteDialect.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteErrors.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteProvider.cpp
+  src/data/sqlite/SqliteRewriteClauses.cpp
+  src/data/sqlite/SqliteRewriteComparisons.cpp
+  src/data/sqlite/SqliteRewriteDates.cpp
+  src/data/sqlite/SqliteRewriteFullJoin.cpp
+  src/data/sqlite/SqliteRewriteGroupBy.cpp
+  src/data/sqlite/SqliteRewriteOperands.cpp
+  src/data/sqlite/SqliteRewriteStatement.cpp
+  src/data/sqlite/SqliteRewriteSyntax.cpp
   src/data/sqlite/SqliteSchema.cpp
   src/data/sqlite/SqliteStatement.cpp
   src/data/sqlite/SqliteStrictSum.cpp
@@ -63,10 +72,13 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlserver/SqlServerTarget.cpp
   # src/generate/
   src/generate/BusinessDate.cpp
+  src/generate/DocumentComparison.cpp
   src/generate/DocumentRows.cpp
   src/generate/GenerationRun.cpp
   src/generate/ProcessStart.cpp
   src/generate/RunStatements.cpp
+  src/generate/StoredDocuments.cpp
+  src/generate/Verification.cpp
   # src/log/
   src/log/uSafeObjLog.cpp
 )
@@ -81,6 +93,7 @@ set(SALESDOCS_UI_SOURCES
   src/app/ConnectionDialog.ui
   src/app/DateTimePicker.cpp
   src/app/ExceptionDisplay.cpp
+  src/app/GraphicalSession.cpp
   src/app/Mainfrm.cpp
   src/app/Mainfrm.ui
   src/app/MessageBoxPresenter.cpp
@@ -99,6 +112,7 @@ set(SALESDOCS_CLI_SOURCES
   src/cli/CommandLine.cpp
   src/cli/ConsoleRunHost.cpp
   src/cli/DayRun.cpp
+  src/cli/Listings.cpp
   src/cli/TextTable.cpp
 )
 set(SALESDOCS_CLI_MAIN_SOURCES
@@ -110,13 +124,14 @@ set(SALESDOCS_VENUEGEN_SOURCES
   src/tools/venuegen.cpp
 )
 set(SALESDOCS_FLOORSQL_SOURCES
+  src/tools/TranslateMode.cpp
   src/tools/floorsql.cpp
 )
 # The floors' extension for the sqlite3 shell: the program's SQL functions and what they need.
 set(SALESDOCS_SQLFUNCTIONS_SOURCES
   src/data/sqlite/DecimalSum.cpp
   src/data/sqlite/SqliteBlankBound.cpp
-  src/data/sqlite/SqliteHandle.cpp
+  src/data/sqlite/SqliteFunctions.cpp
   src/data/sqlite/SqliteStrictSum.cpp
   src/tools/sqlfunctions.cpp
 )

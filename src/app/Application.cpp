@@ -44,7 +44,7 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
             grabber->releaseMouse();
         ShowException(error);
     } catch (...) {
-        ShowException(std::runtime_error("unknown exception"));
+        ShowException(std::runtime_error("未知的异常"));
     }
     return false;
 }

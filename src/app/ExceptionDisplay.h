@@ -23,7 +23,7 @@ void ShowingExceptions(Body &&body)
     } catch (const std::exception &error) {
         ShowException(error);
     } catch (...) {
-        ShowException(std::runtime_error("unknown exception"));
+        ShowException(std::runtime_error("未知的异常"));
     }
 }
 

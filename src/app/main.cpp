@@ -2,6 +2,7 @@
 #include "app/Mainfrm.h"
 #include "app/Application.h"
 #include "app/ExceptionDisplay.h"
+#include "app/GraphicalSession.h"
 #include "app/MessageBoxPresenter.h"
 #include "app/StartupChecks.h"
 #include "app/WindowOptions.h"
@@ -38,9 +39,15 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(WindowOptionsHelp()), stdout);
         return 0;
     }
+    if (!GraphicalSessionExpected()) {
+        std::fputs(NoGraphicalSessionText().toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     PrepareProcess();
 
+    std::optional<TPlatformStartGuard> platformStart(std::in_place);
     TApplication app(argc, argv);
+    platformStart.reset();
     TMessageBoxPresenter presenter;
     const TMessagePresenterScope presenterInstalled(presenter);
     const QString module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

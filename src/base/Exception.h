@@ -20,7 +20,7 @@ private:
 // The silent exception: it unwinds a handler and is never shown.
 class EAbort : public Exception {
 public:
-    explicit EAbort(QString message = QStringLiteral("Operation aborted")) : Exception(std::move(message)) {}
+    explicit EAbort(QString message = QStringLiteral("操作已中止")) : Exception(std::move(message)) {}
 };
 
 // A failure reported by the database provider. It carries the provider's result code (an

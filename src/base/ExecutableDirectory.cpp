@@ -15,7 +15,7 @@ QString ExecutableDirectory()
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        throw Exception(QStringLiteral("Cannot find the program's directory: %1")
+        throw Exception(QStringLiteral("找不到程序所在的目录: %1")
                             .arg(QString::fromStdString(error.message())));
     return QFile::decodeName(executable.parent_path().c_str());
 }

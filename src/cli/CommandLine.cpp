@@ -43,6 +43,11 @@ struct Options {
     QCommandLineOption dryRun{QStringLiteral("dry-run"),
                               QStringLiteral("完整运行并列出将写入的销售单，然后回滚: 不写入任何数据。\n"
                                              "例: --date 2024-01-15 --dry-run")};
+    QCommandLineOption verify{QStringLiteral("verify"),
+                              QStringLiteral("检查已生成的营业销售单: 按生成时的办法重新计算 (在回滚的事务中)，\n"
+                                             "与已存的销售单逐个出品点、逐个货品比较，列出不同之处；\n"
+                                             "不写入任何数据。\n"
+                                             "例: --from 2024-01-01 --to 2024-01-31 --verify")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("每个营业日在标准输出打印一行 JSON，其他信息只写标准错误。\n"
                                            "例: --date yesterday --json")};
@@ -54,7 +59,7 @@ struct Options {
         parser.setApplicationDescription(
             QStringLiteral("为营业日期生成云仓库营业销售单，与窗口程序的“生成库存数据”相同。"));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({connection, connectionFile, db, date, from, to, dryRun, json, help, version});
+        parser.addOptions({connection, connectionFile, db, date, from, to, dryRun, verify, json, help, version});
     }
 };
 
@@ -64,10 +69,14 @@ const char kEpilogue[] =
     "都未给出时取环境变量 SALESDOCS_CONNECTION 的连接字符串。\n"
     "\n"
     "退出码:\n"
-    "  --date: 0 已生成; 2 检查未通过 (未写入任何数据); 1 出错 (未写入任何数据)。\n"
-    "  --from/--to: 已有销售单的日子和没有营业数据的日子记为跳过，不算失败；其余的日子照常运行，\n"
-    "  最后列出每天的结果。全部已生成或跳过时为 0，否则为各天中最大的退出码。\n"
-    "  参数有误时为 1，不连接数据库。\n"
+    "  0  已生成；或跳过: 已有销售单、没有营业数据的日子不需要生成，不算失败。\n"
+    "  2  检查未通过，需要有人处理 (没有设置仓库接口模式、模式不是云仓库、\n"
+    "     没有出品点关联云端仓库)；未写入任何数据。\n"
+    "  1  出错；未写入任何数据。参数有误时也是 1，不连接数据库。\n"
+    "  --from/--to 逐日运行，某天出错或未通过时照样运行后面的日子，最后列出每天的结果；\n"
+    "  退出码取各天中最大的。\n"
+    "  --verify: 0 各天都与现算一致；3 有不一致或缺少销售单的日子；\n"
+    "  有未通过或出错的日子时为其中最大的 2 或 1。\n"
     "\n"
     "示例:\n"
     "  salesdocs-cli --db venue.db --date 2024-01-15\n"
@@ -75,7 +84,8 @@ const char kEpilogue[] =
     "                --date 2024-01-15\n"
     "  salesdocs-cli --connection-file /etc/salesdocs/venue1.conn --date yesterday --json\n"
     "  salesdocs-cli --db venue.db --from 2024-01-08 --to 2024-01-14\n"
-    "  salesdocs-cli --db venue.db --date 2024-01-15 --dry-run\n";
+    "  salesdocs-cli --db venue.db --date 2024-01-15 --dry-run\n"
+    "  salesdocs-cli --connection-file /etc/salesdocs/venue1.conn --from 2024-01-01 --to 2024-01-31 --verify\n";
 
 QString ReadConnectionFile(const QString &path, QStringList &warnings)
 {
@@ -220,6 +230,9 @@ CommandLine ParseCommandLine(const QStringList &arguments, const QDate &today, c
         throw Exception(QStringLiteral("必须给出 --date，或 --from 与 --to"));
     }
     result.dryRun = parser.isSet(o.dryRun);
+    result.verify = parser.isSet(o.verify);
+    if (result.dryRun && result.verify)
+        throw Exception(QStringLiteral("--dry-run 与 --verify 不能同时给出"));
     result.json = parser.isSet(o.json);
     return result;
 }

@@ -11,9 +11,11 @@ struct CommandLine {
     // The business days to run, in order; one day for --date.
     QDate from;
     QDate to;
-    // --from/--to: a day that already has its documents or had no closed bill is skipped, not refused.
+    // --from/--to: each line of a day's messages starts with the day, and a table of the days ends.
     bool range = false;
     bool dryRun = false;
+    // Compares the stored documents with what a run would write now; writes nothing.
+    bool verify = false;
     bool json = false;
     // For standard error before the first run (a connection file that others can read).
     QStringList warnings;

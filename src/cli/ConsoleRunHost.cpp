@@ -93,10 +93,10 @@ void TConsoleRunHost::OutletStarted(int index, int count)
     m_progressShown = true;
 }
 
-void TConsoleRunHost::MasterRowWritten(int32_t documentId, const QString &outletNo, const MasterRow &row)
+void TConsoleRunHost::MasterRowWritten(int32_t documentId, const Outlet &outlet, const MasterRow &row)
 {
     if (m_keepRows)
-        m_documents.push_back({documentId, outletNo, row, {}});
+        m_documents.push_back({documentId, outlet, row, {}});
 }
 
 void TConsoleRunHost::DetailRowWritten(const DetailRow &row)

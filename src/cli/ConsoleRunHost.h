@@ -5,14 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-// A document as a run wrote it: the master row, its key and its detail rows.
-struct WrittenDocument {
-    int32_t documentId;
-    QString outletNo;
-    MasterRow master;
-    std::vector<DetailRow> details;
-};
-
 // The headless command's side of one day's run: completion on the completion stream (standard
 // output, or standard error when standard output carries JSON), a refusing check, an outlet
 // query that could not be opened and errors on standard error, each line after the day's prefix;
@@ -32,7 +24,7 @@ public:
     void ShowNote(const QString &text) override;
     void SetStatusText(const QString &text) override;
     void OutletStarted(int index, int count) override;
-    void MasterRowWritten(int32_t documentId, const QString &outletNo, const MasterRow &row) override;
+    void MasterRowWritten(int32_t documentId, const Outlet &outlet, const MasterRow &row) override;
     void DetailRowWritten(const DetailRow &row) override;
 
     // An error that ended the run, on standard error; not one of the run's messages.
@@ -42,7 +34,7 @@ public:
 
     // Every message the run showed, in order.
     const QStringList &Messages() const { return m_messages; }
-    const std::vector<WrittenDocument> &Documents() const { return m_documents; }
+    const std::vector<SalesDocument> &Documents() const { return m_documents; }
 
 private:
     void EndProgressLine();
@@ -55,5 +47,5 @@ private:
     bool m_progress;
     bool m_progressShown = false;
     QStringList m_messages;
-    std::vector<WrittenDocument> m_documents;
+    std::vector<SalesDocument> m_documents;
 };

@@ -45,16 +45,17 @@ int main(int argc, char **argv)
     for (const QString &warning : options.warnings)
         Print(stderr, warning + QLatin1Char('\n'));
 
-    const DaySettings settings{options.connectionString, options.dryRun, options.json, options.range};
+    const DayMode mode = options.verify ? DayMode::Verify : options.dryRun ? DayMode::DryRun : DayMode::Generate;
+    const DaySettings settings{options.connectionString, mode, options.json, options.range};
     std::vector<DayResult> results;
     for (QDate day = options.from; day <= options.to; day = day.addDays(1)) {
         results.push_back(RunDay(day, settings));
         if (options.json) {
-            std::fputs((DayJson(results.back(), options.dryRun) + '\n').constData(), stdout);
+            std::fputs((DayJson(results.back(), mode) + '\n').constData(), stdout);
             std::fflush(stdout);
         }
     }
     if (options.range)
-        Print(options.json ? stderr : stdout, QLatin1Char('\n') + ResultTable(results, options.dryRun));
-    return ExitCode(results, options.range);
+        Print(options.json ? stderr : stdout, QLatin1Char('\n') + ResultTable(results, mode));
+    return ExitCode(results);
 }

@@ -56,13 +56,13 @@ const QString &TADOConnection::ConnectionString() const
 void TADOConnection::SetConnectionString(const QString &connectionString)
 {
     if (m_provider)
-        throw EDatabaseError(QStringLiteral("Cannot change the connection string of an open connection"));
+        throw EDatabaseError(QStringLiteral("连接已打开，不能更改连接字符串"));
     m_connectionString = connectionString;
 }
 
 IProvider &TADOConnection::Provider()
 {
     if (!m_provider)
-        throw EDatabaseError(QStringLiteral("The connection is closed"));
+        throw EDatabaseError(QStringLiteral("数据库连接已关闭"));
     return *m_provider;
 }

@@ -69,13 +69,13 @@ void TADOQuery::Open()
     if (m_active)
         return;
     if (!m_connection)
-        throw EDatabaseError(QStringLiteral("The query has no connection"));
+        throw EDatabaseError(QStringLiteral("查询没有连接到数据库"));
     if (IsBlankStatement(m_lines))
-        throw EDatabaseError(QStringLiteral("The query has no SQL statement to run"));
+        throw EDatabaseError(QStringLiteral("查询没有要执行的 SQL 语句"));
     m_connection->Open();
     ResultSet result = m_connection->Provider().Execute(SQLText());
     if (!result.returnsRows)
-        throw EDatabaseError(QStringLiteral("CommandText does not return a result set"));
+        throw EDatabaseError(QStringLiteral("SQL 语句没有返回结果集"));
     m_result = std::move(result);
     for (int i = 0; i < m_result.columns.size(); ++i) {
         const QString key = m_result.columns.at(i).toLower();
@@ -109,7 +109,7 @@ bool TADOQuery::Active() const
 void TADOQuery::CheckActive() const
 {
     if (!m_active)
-        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        throw EDatabaseError(QStringLiteral("数据集已关闭，不能执行此操作"));
 }
 
 bool TADOQuery::Eof() const
@@ -140,12 +140,19 @@ void TADOQuery::Next()
 
 TField TADOQuery::FieldByName(const QString &name)
 {
+    if (const std::optional<TField> field = FindField(name))
+        return *field;
+    throw EDatabaseError(QStringLiteral("找不到字段 '%1'").arg(name));
+}
+
+std::optional<TField> TADOQuery::FindField(const QString &name)
+{
     // Callers name the same few columns on every row; the case-folded look-up is done once each.
     if (const auto known = m_nameIndex.constFind(name); known != m_nameIndex.constEnd())
         return TField(this, known.value());
     const auto found = m_columnIndex.constFind(name.toLower());
     if (found == m_columnIndex.constEnd())
-        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        return std::nullopt;
     m_nameIndex.insert(name, found.value());
     return TField(this, found.value());
 }
@@ -156,7 +163,7 @@ const TADOQuery::InsertTarget &TADOQuery::Target()
         return *m_target;
     const QString tableName = SingleBaseTable(SQLText());
     if (tableName.isEmpty())
-        throw EDatabaseError(QStringLiteral("Cannot insert rows: the statement does not read a single table"));
+        throw EDatabaseError(QStringLiteral("不能插入行: 语句读取的不是单个表"));
     InsertTarget target;
     target.table = m_connection->Provider().DescribeTable(tableName);
     for (const QString &column : m_result.columns) {
@@ -189,7 +196,7 @@ void TADOQuery::Post()
 {
     CheckActive();
     if (!m_pending)
-        throw EDatabaseError(QStringLiteral("Dataset not in insert mode"));
+        throw EDatabaseError(QStringLiteral("数据集不在插入状态"));
     const InsertTarget &target = Target();
     if (m_pending->assigned != m_postedAssigned) {
         m_postedColumns.clear();
@@ -206,7 +213,7 @@ void TADOQuery::Post()
             values << m_pending->values.at(i);
     }
     if (!m_connection->Connected())
-        throw EDatabaseError(QStringLiteral("Cannot post the row: the connection is closed"));
+        throw EDatabaseError(QStringLiteral("不能保存该行: 数据库连接已关闭"));
     const PostedRow posted = m_connection->Provider().PostRow(*target.table, m_postedColumns, values);
     QVector<QVariant> stored = std::move(m_pending->values);
     m_keyTicket = target.identityIndex >= 0 ? posted.ticket : 0;
@@ -242,7 +249,7 @@ QVariant TADOQuery::ValueAt(int index)
 void TADOQuery::AssignAt(int index, const QVariant &value)
 {
     if (!m_pending)
-        throw EDatabaseError(QStringLiteral("Cannot assign field '%1': the dataset is not inserting a row").arg(m_result.columns.value(index)));
+        throw EDatabaseError(QStringLiteral("不能给字段 '%1' 赋值: 数据集没有在插入行").arg(m_result.columns.value(index)));
     const InsertTarget &target = Target();
     m_pending->values[index] = ConvertForColumn(value, target.kinds.at(index));
     m_pending->assigned[index] = true;

@@ -43,8 +43,10 @@ public:
     // A row being inserted is posted first, as the data sets of the platform do.
     void Next();
 
-    // Case-insensitive. Throws EDatabaseError "Field 'X' not found".
+    // Case-insensitive. Throws EDatabaseError naming the field when the result has no such column.
     TField FieldByName(const QString &name);
+    // The same for a column that a venue may lack: none when the result has no such column.
+    std::optional<TField> FindField(const QString &name);
 
     // A new empty row becomes current. A row already being inserted is posted first when
     // something was assigned to it, else dropped.

@@ -21,7 +21,7 @@ std::unique_ptr<IProvider> OpenBackend(const QString &connectionString)
     case ProviderTarget::Kind::SqlServer:
         return std::make_unique<TOdbcProvider>(ResolveSqlServerTarget(cs, target.loginTimeoutSeconds));
     }
-    throw EOleException(QStringLiteral("Unknown provider"), ResultCode::Fail);
+    throw EOleException(QStringLiteral("未知的数据提供程序"), ResultCode::Fail);
 }
 
 BackendAvailability AvailableBackends()

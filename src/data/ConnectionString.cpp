@@ -45,9 +45,9 @@ private:
             ++m_pos;
         const QString key = m_text.mid(start, m_pos - start).trimmed();
         if (At(m_pos) != u'=')
-            throw EDatabaseError(QStringLiteral("The connection string holds \"%1\" without \"=\".").arg(key));
+            throw EDatabaseError(QStringLiteral("连接字符串中的 \"%1\" 缺少 \"=\"").arg(key));
         if (key.isEmpty())
-            throw EDatabaseError(QStringLiteral("The connection string holds a value without a key at position %1.").arg(start + 1));
+            throw EDatabaseError(QStringLiteral("连接字符串第 %1 个字符处有值而没有键名").arg(start + 1));
         ++m_pos;
         return key;
     }
@@ -67,7 +67,7 @@ private:
         QString value;
         for (;;) {
             if (m_pos >= m_text.size())
-                throw EDatabaseError(QStringLiteral("The connection string has a quote without its end at position %1.").arg(opening + 1));
+                throw EDatabaseError(QStringLiteral("连接字符串第 %1 个字符处的引号没有结束").arg(opening + 1));
             const QChar c = m_text.at(m_pos++);
             if (c != quote) {
                 value += c;
@@ -80,7 +80,7 @@ private:
         }
         SkipBlanks();
         if (m_pos < m_text.size() && At(m_pos) != u';')
-            throw EDatabaseError(QStringLiteral("The connection string holds text after a quoted value at position %1.").arg(m_pos + 1));
+            throw EDatabaseError(QStringLiteral("连接字符串第 %1 个字符处，引号括起的值后面还有多余的文字").arg(m_pos + 1));
         return value;
     }
 
@@ -153,7 +153,7 @@ void TConnectionString::SetValue(const QString &key, const QString &value)
 {
     const QString trimmedKey = key.trimmed();
     if (trimmedKey.isEmpty() || trimmedKey.contains(u'=') || trimmedKey.contains(u';'))
-        throw EDatabaseError(QStringLiteral("\"%1\" cannot be a key of a connection string.").arg(key));
+        throw EDatabaseError(QStringLiteral("\"%1\" 不能作为连接字符串的键名").arg(key));
     const qsizetype index = IndexOf(trimmedKey);
     if (index >= 0)
         m_pairs[index].second = value;

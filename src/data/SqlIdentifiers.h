@@ -1,11 +1,7 @@
 #pragma once
-// Quoting of the table and column names that inserts name. Qt's QSqlDriver::escapeIdentifier and
-// sqlStatement(InsertStatement, ...) are not used because the names come from the venue's own
-// schema and must arrive exactly: Qt 6.4 leaves a name that begins or ends with a double quote
-// as it is (so "a stays unterminated and "x" names x), leaves a name holding both [ and ]
-// unquoted under SQLite, splits a table name (and, under ODBC, a column name) at each dot, and
-// quotes with double quotes under ODBC where SQL Server's statements here use brackets.
-// sqlStatement quotes through the same function and has no form for an insert of no columns.
+// Quoting of the table and column names that inserts name. The names come from the venue's own
+// schema and must arrive exactly: a name that begins or ends with a quote, holds brackets or dots
+// is quoted whole, never split or left as it is.
 #include <QString>
 #include <QStringList>
 

@@ -17,6 +17,7 @@ inline constexpr char SI_CS_ID[] = "SI_CS_ID";
 namespace PrintFoodSet {
 inline constexpr char PFS_No[] = "PFS_No";
 inline constexpr char PFS_CangKuID[] = "PFS_CangKuID";
+inline constexpr char PFS_Name[] = "PFS_Name";  // shown where the venue has it, never required
 }
 
 namespace CKY_YingYeXiaoShou {

@@ -6,7 +6,7 @@
 TTransaction::TTransaction(TADOConnection &connection, Mode mode) : m_connection(connection), m_generation(0)
 {
     if (connection.InTransaction())
-        throw EDatabaseError(QStringLiteral("The connection already has a transaction"));
+        throw EDatabaseError(QStringLiteral("连接上已有一个事务"));
     connection.Open();
     connection.Provider().BeginTransaction(mode);
     m_generation = connection.Generation();
@@ -42,9 +42,9 @@ void TTransaction::RollbackOrClose()
 IProvider &TTransaction::ActiveProvider()
 {
     if (!m_active)
-        throw EDatabaseError(QStringLiteral("The transaction has already ended"));
+        throw EDatabaseError(QStringLiteral("事务已经结束"));
     if (m_connection.Generation() != m_generation)
-        throw EDatabaseError(QStringLiteral("The connection of the transaction was closed; its changes were rolled back"));
+        throw EDatabaseError(QStringLiteral("事务所在的连接已关闭，其中的修改已回滚"));
     return m_connection.Provider();
 }
 
@@ -59,7 +59,7 @@ void TTransaction::Commit()
 void TTransaction::Rollback()
 {
     if (!m_active)
-        throw EDatabaseError(QStringLiteral("The transaction has already ended"));
+        throw EDatabaseError(QStringLiteral("事务已经结束"));
     m_active = false;
     if (m_connection.Generation() != m_generation)
         return;

@@ -26,12 +26,12 @@ QStringView WithoutBlanks(const QString &text)
 
 [[noreturn]] void ThrowNotInteger(const QString &text)
 {
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EConvertError(QStringLiteral("'%1' 不是有效的整数值").arg(text));
 }
 
 [[noreturn]] void ThrowOutOfRange(const QString &shownValue)
 {
-    throw EConvertError(QStringLiteral("Value %1 is outside the range of a 32-bit integer").arg(shownValue));
+    throw EConvertError(QStringLiteral("数值 %1 超出 32 位整数的范围").arg(shownValue));
 }
 
 bool IsIntegerType(int typeId)
@@ -66,11 +66,11 @@ bool IsTextType(int typeId)
 int64_t DoubleToLargeInt(double value)
 {
     if (!std::isfinite(value))
-        throw EConvertError(QStringLiteral("Value %1 is not a whole number").arg(value));
+        throw EConvertError(QStringLiteral("数值 %1 不是整数").arg(value));
     const double rounded = RoundHalfEven(value);
     // 2^63 is exactly representable; every double below it converts without overflow.
     if (rounded < -9223372036854775808.0 || rounded >= 9223372036854775808.0)
-        throw EConvertError(QStringLiteral("Value %1 is outside the range of a 64-bit integer").arg(FloatToText(value)));
+        throw EConvertError(QStringLiteral("数值 %1 超出 64 位整数的范围").arg(FloatToText(value)));
     return static_cast<int64_t>(rounded);
 }
 
@@ -156,7 +156,7 @@ double ParseFloatText(const QString &text)
     bool ok = false;
     const double value = body.isEmpty() ? 0.0 : QLocale::c().toDouble(body, &ok);
     if (!ok || !std::isfinite(value))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw EConvertError(QStringLiteral("'%1' 不是有效的浮点数值").arg(text));
     return value;
 }
 
@@ -171,7 +171,7 @@ int64_t VariantToLargeInt(const QVariant &value)
     if (typeId == QMetaType::ULongLong) {
         const qulonglong unsignedValue = value.toULongLong();
         if (unsignedValue > static_cast<qulonglong>(std::numeric_limits<int64_t>::max()))
-            throw EConvertError(QStringLiteral("Value %1 is outside the range of a 64-bit integer").arg(unsignedValue));
+            throw EConvertError(QStringLiteral("数值 %1 超出 64 位整数的范围").arg(unsignedValue));
         return static_cast<int64_t>(unsignedValue);
     }
     if (IsIntegerType(typeId))
@@ -182,7 +182,7 @@ int64_t VariantToLargeInt(const QVariant &value)
         return DoubleToLargeInt(value.toDouble());
     if (IsTextType(typeId))
         return ParseIntegerText(value.toString());
-    throw EConvertError(QStringLiteral("A value of type %1 cannot be read as an integer").arg(QString::fromLatin1(value.typeName())));
+    throw EConvertError(QStringLiteral("%1 类型的值不能作为整数读取").arg(QString::fromLatin1(value.typeName())));
 }
 
 int32_t VariantToInteger(const QVariant &value)

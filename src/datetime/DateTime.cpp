@@ -48,7 +48,7 @@ int64_t DayCount(int year, int month, int day)
 {
     if (year < FirstYear || year > LastYear || month < 1 || month > 12 || day < 1
         || day > DaysInMonth(year, month))
-        throw EConvertError(QStringLiteral("Invalid argument to date encode: %1-%2-%3")
+        throw EConvertError(QStringLiteral("无效的日期: %1-%2-%3")
                                 .arg(year)
                                 .arg(month)
                                 .arg(day));
@@ -80,7 +80,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     const int64_t days = DayCount(year, month, day);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0
         || msec > 999)
-        throw EConvertError(QStringLiteral("Invalid argument to time encode: %1:%2:%3.%4")
+        throw EConvertError(QStringLiteral("无效的时间: %1:%2:%3.%4")
                                 .arg(hour)
                                 .arg(minute)
                                 .arg(second)
@@ -97,10 +97,10 @@ DateTimeFields DecodeDateTime(TDateTime value)
 
     // The coarse bound keeps the conversion to an integer defined; the exact one follows.
     if (!std::isfinite(value) || std::fabs(value) > 1.0e7)
-        throw EConvertError(QStringLiteral("Invalid date-time value: %1").arg(value, 0, 'g', 17));
+        throw EConvertError(QStringLiteral("无效的日期时间值: %1").arg(value, 0, 'g', 17));
     const int64_t ms = llrintl(static_cast<long double>(value) * static_cast<long double>(MSecsPerDay));
     if (ms < firstMs || ms >= endMs)
-        throw EConvertError(QStringLiteral("Invalid date-time value: %1").arg(value, 0, 'g', 17));
+        throw EConvertError(QStringLiteral("无效的日期时间值: %1").arg(value, 0, 'g', 17));
 
     const int64_t days = FloorDiv(ms, MSecsPerDay);
     int64_t msOfDay = ms - days * MSecsPerDay;

@@ -27,12 +27,12 @@ long double UnixEpochAtUtcPlus8()
 uint32_t DateTimeToUnixTime(TDateTime value)
 {
     if (!std::isfinite(value))
-        throw EConvertError(QStringLiteral("Invalid date-time value for a time stamp"));
+        throw EConvertError(QStringLiteral("日期时间值无效，不能换算为时间戳"));
     const TFloatingPointModeScope mode;
     const long double days = static_cast<long double>(value) - UnixEpochAtUtcPlus8();
     const long double seconds = days * static_cast<long double>(86400.0f);
     if (!(std::fabs(seconds) < 9.0e18L))
-        throw EConvertError(QStringLiteral("Date-time value out of range for a time stamp"));
+        throw EConvertError(QStringLiteral("日期时间值超出时间戳的范围"));
     const long long rounded = llrintl(seconds);
     return static_cast<uint32_t>(static_cast<unsigned long long>(rounded));
 }
@@ -54,7 +54,7 @@ TDateTime InitialBusinessDate()
 TDateTime PickDay(TDateTime current, int year, int month, int day)
 {
     if (!std::isfinite(current))
-        throw EConvertError(QStringLiteral("Invalid date-time value in the date picker"));
+        throw EConvertError(QStringLiteral("日期选择框中的日期时间值无效"));
     const TDateTime timeOfDay = current - std::floor(current);
     return EncodeDate(year, month, day) + timeOfDay;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include "data/Tables.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class TADOQuery;
 
@@ -41,6 +44,35 @@ struct DetailRow {
     int32_t createdTime;
 };
 
+// The detail columns of DetailRow::quantities, in its order.
+inline constexpr std::array<const char *, 10> kDetailQuantityColumns = {
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_XiaoShou,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_TaoCanPei,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_GongSiSong,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_JingLiSong,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_HuiYuanKaSong,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_HuiYuanChongZhiSong,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_JiFenDuiHuan,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_CunJiuDuiHuan,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_ChuKuHeJi,
+    Tables::CKY_YingYeXiaoShouMingXi::CKYYXSMX_CunJiuShu,
+};
+
 // Writes one detail row on the open empty detail result from the current aggregation row and
 // gives what it wrote.
 DetailRow WriteDetailRow(TADOQuery &detailQuery, TADOQuery &aggregationRow, const DetailContext &context);
+
+// The outlet that a document is written for.
+struct Outlet {
+    QString number;  // PFS_No, trimmed
+    QString name;    // PFS_Name where the venue has that column; empty otherwise
+};
+
+// One sales document: the master row with the key the database gave it, and its detail rows in
+// the order they were written.
+struct SalesDocument {
+    int32_t documentId = 0;
+    Outlet outlet;  // empty for a document read back from the database, which does not store it
+    MasterRow master;
+    std::vector<DetailRow> details;
+};

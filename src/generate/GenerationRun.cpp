@@ -11,6 +11,7 @@
 #include "generate/BusinessDate.h"
 #include "generate/DocumentRows.h"
 #include "generate/RunStatements.h"
+#include "generate/StoredDocuments.h"
 #include "data/uSafeObj.h"
 
 #include <optional>
@@ -34,7 +35,7 @@ void Reopen(TADOQuery &query, const QString &sql)
 
 struct Refusal {
     RunRefusal reason;
-    QString message;
+    const QString &message;
 };
 
 // The check of the interface mode compares a text literal without N, which SQL Server reads in the
@@ -60,15 +61,13 @@ void NoteForeignCollation(TADOConnection &connection, IRunHost &host)
     host.ShowNote(note);
 }
 
-// The checks before anything is written, in the run's transaction: the interface mode, closed
-// bills on the day, no documents yet. The first that fails, or nothing.
-std::optional<Refusal> FailedCheck(TADOConnection &connection, TADOQuery &check, IRunHost &host)
+// The checks before anything is written, in their order; the first that fails refuses. Without
+// the check for existing documents when those are what the run is compared with.
+std::optional<Refusal> FailedCheck(TADOQuery &check, const IRunHost &host, bool documentsMayExist)
 {
     Reopen(check, RunStatements::kParameterCheck);
-    if (check.Eof()) {
-        NoteForeignCollation(connection, host);
+    if (check.Eof())
         return Refusal{RunRefusal::NoModeSetting, kNoModeSetting};
-    }
     if (check.FieldByName(QLatin1String(Tables::ZY_SysPara::SP_Value)).AsInteger() != 1)
         return Refusal{RunRefusal::NotCloudWarehouse, kNotCloudWarehouse};
 
@@ -76,35 +75,76 @@ std::optional<Refusal> FailedCheck(TADOConnection &connection, TADOQuery &check,
     if (check.Eof())
         return Refusal{RunRefusal::NoBusinessData, kNoBusinessData};
 
+    if (documentsMayExist)
+        return std::nullopt;
     Reopen(check, RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(host.BusinessDate())));
     if (!check.Eof())
         return Refusal{RunRefusal::DocumentsExist, kDocumentsExist};
     return std::nullopt;
 }
 
-struct RunQueries {
+// SI_CS_ID of the first site row; empty without one, which the first detail row then refuses.
+QString ReadSiteId(TADOQuery &document)
+{
+    Reopen(document, RunStatements::kSiteQuery);
+    if (document.RecordCount() == 0)
+        return QString();
+    return document.FieldByName(QLatin1String(Tables::Sys_SysInfo::SI_CS_ID)).AsString();
+}
+
+// The outlet query through the guarded open. When it cannot be opened, the transaction ends
+// before the host is told, so that nothing stays locked while a message waits.
+bool OpenOutlets(TADOQuery &outlets, TTransaction &transaction, IRunHost &host)
+{
+    outlets.Close();
+    outlets.SetSQLText(RunStatements::kOutletQuery);
+    std::optional<QString> componentError;
+    try {
+        if (OpenGuarded(outlets))
+            return true;
+    } catch (const Exception &error) {
+        componentError = error.Message();
+    }
+    transaction.Rollback();
+    if (componentError)
+        host.ShowMessage(*componentError);
+    host.ShowNotOpened();
+    return false;
+}
+
+// The outlet's name where the venue keeps one: the listings show it, the documents do not hold it.
+QString OutletName(TADOQuery &outlets)
+{
+    const std::optional<TField> name = outlets.FindField(QLatin1String(Tables::PrintFoodSet::PFS_Name));
+    return name ? name->AsString().trimmed() : QString();
+}
+
+struct DocumentQueries {
     TADOQuery &outlets;
-    TADOQuery &document;
-    TADOQuery &detail;
+    TADOQuery &document;  // master rows, then each outlet's aggregation query
+    TADOQuery &detail;    // the empty detail result, open for the whole run
 };
 
-// Every linked outlet's master row and detail rows.
-void WriteOutlets(const RunQueries &q, const QString &siteId, uint32_t createdTime, IRunHost &host, RunReport &report)
+// Every linked outlet's document: its master row, then a detail row per row of its aggregation.
+// `run` carries the run's site id and created time; each document's key is its own.
+void WriteDocuments(const DocumentQueries &q, IRunHost &host, const DetailContext &run, RunReport &report)
 {
     const int outletCount = q.outlets.RecordCount();
     for (int index = 0; !q.outlets.Eof(); ++index) {
         host.OutletStarted(index, outletCount);
-        const QString outletNo = TrimControlAndBlank(q.outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_No)).AsString());
+        const Outlet outlet{
+            TrimControlAndBlank(q.outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_No)).AsString()),
+            OutletName(q.outlets)};
         const QString warehouseId =
             TrimControlAndBlank(q.outlets.FieldByName(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID)).AsString());
 
-        const MasterRow master{siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())};
+        const MasterRow master{run.siteId, warehouseId, DateTimeToUnixTime(host.BusinessDate())};
         const int32_t documentId = WriteMasterRow(q.document, master);
         ++report.documents;
-        host.MasterRowWritten(documentId, outletNo, master);
+        host.MasterRowWritten(documentId, outlet, master);
 
-        Reopen(q.document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outletNo));
-        const DetailContext context{siteId, documentId, createdTime};
+        Reopen(q.document, RunStatements::OutletSalesQuery(SqlDateText(host.BusinessDate()), outlet.number));
+        const DetailContext context{run.siteId, documentId, run.createdTime};
         for (; !q.document.Eof(); q.document.Next()) {
             host.DetailRowWritten(WriteDetailRow(q.detail, q.document, context));
             ++report.detailRows;
@@ -133,60 +173,46 @@ RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOpt
         connection.SetConnected(true);
     TTransaction transaction(connection, TTransaction::Mode::Immediate);
     transaction.LockResource(QStringLiteral("salesdocs-") + QString::number(DateTimeToUnixTime(host.BusinessDate())));
-    auto refuse = [&](RunRefusal reason, const QString &message) {
+    if (options.readStored)
+        report.stored = ReadStoredDocuments(connection, DateTimeToUnixTime(host.BusinessDate()));
+    auto refuse = [&](const Refusal &refusal) {
         transaction.Rollback();
-        host.ShowMessage(message);
+        host.ShowMessage(refusal.message);
         report.outcome = RunOutcome::Refused;
-        report.refusal = reason;
+        report.refusal = refusal.reason;
         return report;
     };
 
-    if (const std::optional<Refusal> refusal = FailedCheck(connection, check, host))
-        return refuse(refusal->reason, refusal->message);
+    if (const std::optional<Refusal> refusal = FailedCheck(check, host, options.readStored)) {
+        if (refusal->reason == RunRefusal::NoModeSetting)
+            NoteForeignCollation(connection, host);
+        return refuse(*refusal);
+    }
 
     const uint32_t createdTime = DateTimeToUnixTime(Now());
 
     SafeQueryRef detailHandle = NewSafeQuery(&connection);
     SafeQueryRef outletHandle = NewSafeQuery(&connection);
     SafeQueryRef documentHandle = NewSafeQuery(&connection);
-    TADOQuery &detail = *detailHandle->GetQuery();
-    TADOQuery &outlets = *outletHandle->GetQuery();
-    TADOQuery &document = *documentHandle->GetQuery();
+    const DocumentQueries queries{*outletHandle->GetQuery(), *documentHandle->GetQuery(), *detailHandle->GetQuery()};
 
-    QString siteId;
-    Reopen(document, RunStatements::kSiteQuery);
-    if (document.RecordCount() > 0)
-        siteId = document.FieldByName(QLatin1String(Tables::Sys_SysInfo::SI_CS_ID)).AsString();
+    const QString siteId = ReadSiteId(queries.document);
 
-    detail.SetSQLText(RunStatements::kDetailTableQuery);
-    detail.Open();
+    queries.detail.SetSQLText(RunStatements::kDetailTableQuery);
+    queries.detail.Open();
 
-    outlets.Close();
-    outlets.SetSQLText(RunStatements::kOutletQuery);
-    std::optional<QString> componentError;
-    bool opened = false;
-    try {
-        opened = OpenGuarded(outlets);
-    } catch (const Exception &error) {
-        componentError = error.Message();
-    }
-    if (!opened) {
-        transaction.Rollback();
-        if (componentError)
-            host.ShowMessage(*componentError);
-        host.ShowNotOpened();
+    if (!OpenOutlets(queries.outlets, transaction, host)) {
         report.outcome = RunOutcome::NotOpened;
         return report;
     }
-    const int outletCount = outlets.RecordCount();
-    if (outletCount == 0)
-        return refuse(RunRefusal::NoLinkedOutlet, kNoLinkedOutlet);
+    if (queries.outlets.RecordCount() == 0)
+        return refuse(Refusal{RunRefusal::NoLinkedOutlet, kNoLinkedOutlet});
 
     host.SetStatusText(kGenerating);
-    WriteOutlets(RunQueries{outlets, document, detail}, siteId, createdTime, host, report);
+    WriteDocuments(queries, host, DetailContext{siteId, 0, createdTime}, report);
 
     report.outcome = RunOutcome::Written;
-    if (options.dryRun) {
+    if (options.dryRun || options.readStored) {
         transaction.Rollback();
         return report;
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include "generate/RunHost.h"
 
+#include <vector>
+
 class TADOConnection;
 
 enum class RunOutcome {
@@ -24,6 +26,10 @@ struct RunOptions {
     // Everything as in a real run, rows included, then a rollback instead of the commit; no
     // completion message.
     bool dryRun = false;
+    // A dry run for a date whose documents may be there, to compare them with: the documents
+    // stored for the date are read into RunReport::stored inside the transaction before anything
+    // is written, and the check for existing documents is left out; every other check stays.
+    bool readStored = false;
 };
 
 struct RunReport {
@@ -31,6 +37,7 @@ struct RunReport {
     RunRefusal refusal = RunRefusal::None;
     int documents = 0;   // master rows written (committed, or rolled back in a dry run)
     int detailRows = 0;
+    std::vector<SalesDocument> stored;  // with RunOptions::readStored
 };
 
 // One generation run for the host's business date, all or nothing: the checks and the writes run

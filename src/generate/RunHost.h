@@ -30,8 +30,8 @@ public:
     // Called before each outlet is written; hosts that show progress override it.
     virtual void OutletStarted(int /*index*/, int /*count*/) {}
     // Each row as the run writes it, inside the transaction: a host that shows what a run writes
-    // (the headless command's dry run) overrides them. Rows of a run that then fails are rolled
-    // back with it.
-    virtual void MasterRowWritten(int32_t /*documentId*/, const QString & /*outletNo*/, const MasterRow & /*row*/) {}
+    // (the headless command's dry run, a verification) overrides them. Rows of a run that then
+    // fails are rolled back with it.
+    virtual void MasterRowWritten(int32_t /*documentId*/, const Outlet & /*outlet*/, const MasterRow & /*row*/) {}
     virtual void DetailRowWritten(const DetailRow & /*row*/) {}
 };

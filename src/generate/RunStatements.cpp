@@ -23,6 +23,23 @@ QString ExistingDocumentCheck(uint32_t businessDateStamp)
            + QString::number(businessDateStamp);
 }
 
+QString StoredMasterRows(uint32_t businessDateStamp)
+{
+    return QStringLiteral("Select CKYYXS_ID,CS_ID,CK_ID,CKYYXS_Date From CKY_YingYeXiaoShou Where CKYYXS_Date=")
+           + QString::number(businessDateStamp) + QStringLiteral(" Order By CKYYXS_ID");
+}
+
+QString StoredDetailRows(uint32_t businessDateStamp)
+{
+    return QStringLiteral("Select MX.CKYYXS_ID,MX.CS_ID,MX.CKHP_ID,MX.CKYYXSMX_FoodNo,MX.CKYYXSMX_FoodName,"
+                          "MX.CKYYXSMX_XiaoShou,MX.CKYYXSMX_TaoCanPei,MX.CKYYXSMX_GongSiSong,MX.CKYYXSMX_JingLiSong,"
+                          "MX.CKYYXSMX_HuiYuanKaSong,MX.CKYYXSMX_HuiYuanChongZhiSong,MX.CKYYXSMX_JiFenDuiHuan,"
+                          "MX.CKYYXSMX_CunJiuDuiHuan,MX.CKYYXSMX_ChuKuHeJi,MX.CKYYXSMX_CunJiuShu,MX.CKYYXSMX_CreateTime"
+                          " From CKY_YingYeXiaoShou YYXS,CKY_YingYeXiaoShouMingXi MX"
+                          " Where YYXS.CKYYXS_ID=MX.CKYYXS_ID And YYXS.CKYYXS_Date=")
+           + QString::number(businessDateStamp) + QStringLiteral(" Order By MX.CKYYXSMX_ID");
+}
+
 QString OutletSalesQuery(const QString &sqlDateText, const QString &outletNo)
 {
     const QString outlet = QuotedSqlText(outletNo);

@@ -30,6 +30,12 @@ inline const QString kOutletQuery = QStringLiteral("Select * from PrintFoodSet w
 inline const QString kMasterTableQuery = QStringLiteral("select top 0 * from CKY_YingYeXiaoShou");
 inline const QString kDetailTableQuery = QStringLiteral("Select top 0 * from CKY_YingYeXiaoShouMingXi");
 
+// The documents stored for a business date (its Unix time stamp), for a verification to compare
+// with: the master rows in the order they were written, and the detail rows of all of them in the
+// order they were written.
+QString StoredMasterRows(uint32_t businessDateStamp);
+QString StoredDetailRows(uint32_t businessDateStamp);
+
 // The per-outlet query: for the business date (its SQL date text, quotes included) and one
 // outlet, one row per warehouse-linked item issued there that day or held there as stored
 // liquor, with the quantities by kind, their total and the stock. The text is fixed byte for

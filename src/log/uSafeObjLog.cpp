@@ -110,7 +110,7 @@ int TSafeStrings::Count() const
 void TLogNotifyWnd::Set(QObject *window, THandler handler)
 {
     if (!window || !handler)
-        throw Exception(QStringLiteral("A log receiver needs a window object and a handler"));
+        throw Exception(QStringLiteral("日志接收者需要窗口对象和处理函数"));
     auto receiver = std::make_shared<const TReceiver>(TReceiver{window, std::move(handler)});
     std::lock_guard<std::mutex> guard(m_lock);
     m_receiver = std::move(receiver);

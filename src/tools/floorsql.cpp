@@ -16,13 +16,16 @@
 //
 //   salesdocs-floorsql --db FILE --date YYYY-MM-DD [--floor literal|best|rewritten]
 //   (the SQL on standard output, for sqlite3)
+//   salesdocs-floorsql --translate --db FILE <statement.sql    (see TranslateMode.h)
 //
 // The script starts by loading the program's own SQL functions into the shell (the library
 // salesdocs-sqlfunctions.so, built next to this program): the rewritten joins call one of them,
 // and the strict SUM adds as the program adds.
 #include "base/ExecutableDirectory.h"
 #include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteConnection.h"
 #include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteStatement.h"
 #include "data/sqlite/SqliteStrictSum.h"
 #include "data/Tables.h"
 #include "data/sqlite/SqliteSchema.h"
@@ -32,20 +35,17 @@
 #include "generate/DocumentRows.h"
 #include "generate/ProcessStart.h"
 #include "generate/RunStatements.h"
+#include "tools/TranslateMode.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
 
-const char kConnectionName[] = "floorsql";
 const char kFunctionsLibrary[] = "salesdocs-sqlfunctions.so";
 
 enum class Floor { Literal, Best, Rewritten };
@@ -78,12 +78,6 @@ Options Parse(const QStringList &args)
     return o;
 }
 
-void Check(bool ok, const QSqlQuery &query)
-{
-    if (!ok)
-        throw std::runtime_error(query.lastError().text().toStdString());
-}
-
 // An integer read of a quantity: whole numbers as they are, a fraction to nearest, halves to even.
 QString HalfEvenInteger(const QString &column)
 {
@@ -99,7 +93,7 @@ struct Outlet {
 
 class FloorScript {
 public:
-    FloorScript(QSqlDatabase &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
+    FloorScript(const TSqliteConnection &db, SqliteColumns columns) : m_db(db), m_columns(std::move(columns)) {}
 
     QString Translate(const QString &sql, FullJoinForm form = FullJoinForm::AsWritten) const
     {
@@ -107,13 +101,11 @@ public:
     }
 
     // A read of the run, printed for the shell to execute and run here for the values it needs.
-    QSqlQuery Read(const QString &sql)
+    ResultSet Read(const QString &sql)
     {
         const QString translated = Translate(sql);
         Emit(translated);
-        QSqlQuery query(m_db);
-        Check(query.exec(translated), query);
-        return query;
+        return TSqliteStatement(m_db, translated).ReadAll();
     }
 
     void Emit(const QString &statement)
@@ -124,7 +116,7 @@ public:
     }
 
 private:
-    QSqlDatabase &m_db;
+    const TSqliteConnection &m_db;
     SqliteColumns m_columns;
 };
 
@@ -150,7 +142,17 @@ QString BestOutletQuery(const QString &literal)
         .arg(sales, stock);
 }
 
-void PrintFloor(QSqlDatabase &db, const QDate &day, Floor floor)
+// The value of the column named `column`, in any letter case, in `row`.
+QVariant ValueOf(const ResultSet &result, const QVector<QVariant> &row, const char *column)
+{
+    for (qsizetype i = 0; i < result.columns.size(); ++i) {
+        if (result.columns.at(i).compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+            return row.at(i);
+    }
+    throw std::runtime_error(std::string("the outlet query gives no column ") + column);
+}
+
+void PrintFloor(const TSqliteConnection &db, const QDate &day, Floor floor)
 {
     const TDateTime businessDate = PickDay(InitialBusinessDate(), day.year(), day.month(), day.day());
     const QString dateText = SqlDateText(businessDate);
@@ -166,16 +168,16 @@ void PrintFloor(QSqlDatabase &db, const QDate &day, Floor floor)
     script.Read(RunStatements::kParameterCheck);
     script.Read(RunStatements::BusinessDataCheck(dateText));
     script.Read(RunStatements::ExistingDocumentCheck(DateTimeToUnixTime(businessDate)));
-    QSqlQuery site = script.Read(RunStatements::kSiteQuery);
-    const QString siteId = site.next() ? VariantToString(site.value(0)) : QString();
+    const ResultSet site = script.Read(RunStatements::kSiteQuery);
+    const QString siteId = site.rows.empty() ? QString() : VariantToString(site.rows.front().value(0));
     const QString siteNumber = QString::number(SiteIdAsInteger(siteId));
     script.Read(RunStatements::kDetailTableQuery);
 
     QList<Outlet> outlets;
-    QSqlQuery outletQuery = script.Read(RunStatements::kOutletQuery);
-    while (outletQuery.next()) {
-        outlets.append({TrimControlAndBlank(VariantToString(outletQuery.value(QLatin1String(Tables::PrintFoodSet::PFS_No)))),
-                        TrimControlAndBlank(VariantToString(outletQuery.value(QLatin1String(Tables::PrintFoodSet::PFS_CangKuID))))});
+    const ResultSet outletQuery = script.Read(RunStatements::kOutletQuery);
+    for (const QVector<QVariant> &row : outletQuery.rows) {
+        outlets.append({TrimControlAndBlank(VariantToString(ValueOf(outletQuery, row, Tables::PrintFoodSet::PFS_No))),
+                        TrimControlAndBlank(VariantToString(ValueOf(outletQuery, row, Tables::PrintFoodSet::PFS_CangKuID)))});
     }
 
     namespace A = RunStatements::OutletSales;
@@ -213,20 +215,17 @@ int main(int argc, char **argv)
     PrepareProcess();
     QCoreApplication app(argc, argv);
     try {
-        const Options options = Parse(app.arguments());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(kConnectionName));
-            db.setDatabaseName(options.database);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!db.open())
-                throw std::runtime_error(db.lastError().text().toStdString());
-            // The reads printed also run here: the connection gets the functions the provider installs.
-            InstallStrictSum(db);
-            InstallBlankBound(db);
+        QString translateVenue;
+        const bool translate = IsTranslateMode(app.arguments(), &translateVenue);
+        const Options options = translate ? Options{translateVenue, QDate(), Floor::Literal} : Parse(app.arguments());
+        const TSqliteConnection db(options.database, TSqliteConnection::Access::ReadOnly);
+        // The reads printed also run here: the connection gets the functions the provider installs.
+        InstallStrictSum(db.Handle());
+        InstallBlankBound(db.Handle());
+        if (translate)
+            PrintTranslation(ReadSqliteColumns(db));
+        else
             PrintFloor(db, options.day, options.floor);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QLatin1String(kConnectionName));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "salesdocs-floorsql: %s\n", error.what());
         return 1;

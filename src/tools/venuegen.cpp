@@ -2,14 +2,13 @@
 // items, closed bills of the business day and of the days around it, and stored liquor.
 // The demo uses a small plausible venue; the benchmark uses large ones.
 #include "data/SqlScript.h"
+#include "data/sqlite/SqliteConnection.h"
+#include "data/sqlite/SqliteStatement.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 #include <cstdio>
 #include <random>
@@ -50,16 +49,9 @@ private:
     std::mt19937 m_engine;
 };
 
-void Check(bool ok, const QSqlQuery &query)
+void Exec(const TSqliteConnection &db, const QString &sql)
 {
-    if (!ok)
-        throw std::runtime_error(query.lastError().text().toStdString());
-}
-
-void Exec(QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery query(db);
-    Check(query.exec(sql), query);
+    TSqliteStatement(db, sql).ReadAll();
 }
 
 QString Stamp(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000")); }
@@ -74,7 +66,7 @@ QString ItemName(int i)
     return i < n ? base : QStringLiteral("%1-%2").arg(base).arg(i / n + 1);
 }
 
-void CreateSchema(QSqlDatabase &db, const QString &schemaFile)
+void CreateSchema(const TSqliteConnection &db, const QString &schemaFile)
 {
     QFile file(schemaFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -83,95 +75,97 @@ void CreateSchema(QSqlDatabase &db, const QString &schemaFile)
         Exec(db, statement);
 }
 
-void Fill(QSqlDatabase &db, const Options &o)
+// The values below are drawn from one sequence of random numbers, in the order written: the same
+// seed makes the same venue only while every draw stays where it is. Braced lists of values are
+// evaluated from left to right.
+
+void WriteSettings(const TSqliteConnection &db)
 {
-    Random random(o.seed);
     Exec(db, QStringLiteral("INSERT INTO ZY_SysPara (SP_Name, SP_Value) VALUES ('仓库接口模式', '1')"));
     Exec(db, QStringLiteral("INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (12, '星光KTV(人民路店)')"));
+}
 
-    QSqlQuery outlet(db);
-    outlet.prepare(QStringLiteral("INSERT INTO PrintFoodSet (PFS_No, PFS_Name, PFS_CangKuID) VALUES (?, ?, ?)"));
-    const int outletCount = o.outlets + o.unlinked;
-    for (int i = 0; i < outletCount; ++i) {
-        outlet.addBindValue(OutletNo(i));
-        const int n = int(std::size(kOutletNames));
-        outlet.addBindValue(i < n ? QString::fromUtf8(kOutletNames[i])
-                                  : QStringLiteral("出品点%1").arg(i + 1));
-        outlet.addBindValue(i < o.outlets ? 3001 + i : 0);
-        Check(outlet.exec(), outlet);
+void WriteOutlets(const TSqliteConnection &db, const Options &o)
+{
+    TSqliteStatement outlet(db, QStringLiteral("INSERT INTO PrintFoodSet (PFS_No, PFS_Name, PFS_CangKuID) VALUES (?, ?, ?)"));
+    const int n = int(std::size(kOutletNames));
+    for (int i = 0; i < o.outlets + o.unlinked; ++i) {
+        const QString name = i < n ? QString::fromUtf8(kOutletNames[i]) : QStringLiteral("出品点%1").arg(i + 1);
+        outlet.Run({OutletNo(i), name, i < o.outlets ? 3001 + i : 0});
     }
+}
 
-    // Most items are linked to the warehouse; some have no code, a few another interface mode.
-    QSqlQuery item(db);
-    item.prepare(QStringLiteral("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode, "
-                                "FD_Price) VALUES (?, ?, ?, ?, ?)"));
+// Most items are linked to the warehouse; some have no code, a few another interface mode.
+void WriteItems(const TSqliteConnection &db, const Options &o, Random &random)
+{
+    TSqliteStatement item(db, QStringLiteral("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode, "
+                                             "FD_Price) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; i < o.items; ++i) {
         const bool noCode = i % 12 == 11;
         const bool otherMode = i % 17 == 16;
-        item.addBindValue(ItemNo(i));
-        item.addBindValue(ItemName(i));
-        item.addBindValue(otherMode ? 1 : 0);
-        item.addBindValue(noCode ? 0 : 50001 + i);
-        item.addBindValue(double(10 + random.Below(490)));
-        Check(item.exec(), item);
+        item.Run({ItemNo(i), ItemName(i), otherMode ? 1 : 0, noCode ? 0 : 50001 + i, double(10 + random.Below(490))});
     }
+}
 
-    QSqlQuery bill(db);
-    bill.prepare(QStringLiteral("INSERT INTO His_Master (MT_ID, MT_Date, MT_Table) VALUES (?, ?, ?)"));
-    QSqlQuery line(db);
-    line.prepare(QStringLiteral(
+// One bill line: its kind of issue and its quantity, mostly whole bottles, now and then a half,
+// and a returned line.
+QVector<QVariant> BillLine(const QString &billId, const Options &o, Random &random)
+{
+    const int kind = random.Below(100);
+    QString flag = QStringLiteral("N");
+    int packChild = 0, autoFreed = 0, freeType = 0;
+    if (kind < 55) {
+    } else if (kind < 65) {
+        packChild = 1;
+    } else if (kind < 80) {
+        flag = QStringLiteral("F");
+        autoFreed = random.Chance(30) ? 1 : 0;
+        freeType = random.Below(5);
+    } else if (kind < 87) {
+        flag = QStringLiteral("E");
+    } else if (kind < 94) {
+        flag = QStringLiteral("S");
+    } else {
+        flag = QStringLiteral("P");
+    }
+    double quantity = 1 + random.Below(6);
+    if (random.Chance(5))
+        quantity += 0.5;
+    if (random.Chance(3))
+        quantity = -quantity;
+    const QString item = ItemNo(random.Below(o.items));
+    const QString outlet = OutletNo(random.Below(o.outlets + o.unlinked));
+    return {billId, item, outlet, quantity, flag, packChild, autoFreed, freeType};
+}
+
+// The closed bills of one day, with o.lines lines in all; billNo counts the bills over every day.
+void WriteDay(TSqliteStatement &bill, TSqliteStatement &line, const QDate &day, const Options &o, Random &random,
+              int &billNo)
+{
+    int written = 0;
+    while (written < o.lines) {
+        const QString billId = QStringLiteral("%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(++billNo, 6, 10, QLatin1Char('0'));
+        bill.Run({billId, Stamp(day), QStringLiteral("包厢%1").arg(1 + random.Below(40))});
+        const int count = 3 + random.Below(8);
+        for (int k = 0; k < count && written < o.lines; ++k, ++written)
+            line.Run(BillLine(billId, o, random));
+    }
+}
+
+void WriteBills(const TSqliteConnection &db, const Options &o, Random &random)
+{
+    TSqliteStatement bill(db, QStringLiteral("INSERT INTO His_Master (MT_ID, MT_Date, MT_Table) VALUES (?, ?, ?)"));
+    TSqliteStatement line(db, QStringLiteral(
         "INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag, F_IfPackChild, F_AutoFreed, "
         "F_FreeType) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     int billNo = 0;
-    for (int offset = -o.otherDays / 2; offset <= o.otherDays - o.otherDays / 2; ++offset) {
-        const QDate day = o.date.addDays(offset);
-        int written = 0;
-        while (written < o.lines) {
-            const QString billId = QStringLiteral("%1%2").arg(day.toString(QStringLiteral("yyyyMMdd"))).arg(++billNo, 6, 10, QLatin1Char('0'));
-            bill.addBindValue(billId);
-            bill.addBindValue(Stamp(day));
-            bill.addBindValue(QStringLiteral("包厢%1").arg(1 + random.Below(40)));
-            Check(bill.exec(), bill);
-            const int count = 3 + random.Below(8);
-            for (int k = 0; k < count && written < o.lines; ++k, ++written) {
-                const int kind = random.Below(100);
-                QString flag = QStringLiteral("N");
-                int packChild = 0, autoFreed = 0, freeType = 0;
-                if (kind < 55) {
-                } else if (kind < 65) {
-                    packChild = 1;
-                } else if (kind < 80) {
-                    flag = QStringLiteral("F");
-                    autoFreed = random.Chance(30) ? 1 : 0;
-                    freeType = random.Below(5);
-                } else if (kind < 87) {
-                    flag = QStringLiteral("E");
-                } else if (kind < 94) {
-                    flag = QStringLiteral("S");
-                } else {
-                    flag = QStringLiteral("P");
-                }
-                // Mostly whole bottles; now and then a half, and a returned line.
-                double quantity = 1 + random.Below(6);
-                if (random.Chance(5))
-                    quantity += 0.5;
-                if (random.Chance(3))
-                    quantity = -quantity;
-                line.addBindValue(billId);
-                line.addBindValue(ItemNo(random.Below(o.items)));
-                line.addBindValue(OutletNo(random.Below(outletCount)));
-                line.addBindValue(quantity);
-                line.addBindValue(flag);
-                line.addBindValue(packChild);
-                line.addBindValue(autoFreed);
-                line.addBindValue(freeType);
-                Check(line.exec(), line);
-            }
-        }
-    }
+    for (int offset = -o.otherDays / 2; offset <= o.otherDays - o.otherDays / 2; ++offset)
+        WriteDay(bill, line, o.date.addDays(offset), o, random, billNo);
+}
 
-    QSqlQuery wine(db);
-    wine.prepare(QStringLiteral(
+void WriteStoredLiquor(const TSqliteConnection &db, const Options &o, Random &random)
+{
+    TSqliteStatement wine(db, QStringLiteral(
         "INSERT INTO StoredWine (FD_No, SW_Quantity, SW_StorePrintSetNo, SW_StoreDate, SW_OpenedFlag, "
         "SW_TurnedStore, SW_CanceledFlag, SW_Resumed, SW_ResumeDate, SW_CustomerName) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -179,18 +173,21 @@ void Fill(QSqlDatabase &db, const Options &o)
     for (int i = 0; i < o.stored; ++i) {
         const QDate stored = o.date.addDays(-random.Below(60));
         const bool resumed = random.Chance(30);
-        wine.addBindValue(ItemNo(random.Below(o.items)));
-        wine.addBindValue(double(1 + random.Below(3)));
-        wine.addBindValue(OutletNo(random.Below(outletCount)));
-        wine.addBindValue(Stamp(stored));
-        wine.addBindValue(random.Chance(10) ? 1 : 0);
-        wine.addBindValue(random.Chance(5) ? 1 : 0);
-        wine.addBindValue(random.Chance(5) ? 1 : 0);
-        wine.addBindValue(resumed ? 1 : 0);
-        wine.addBindValue(resumed ? QVariant(Stamp(stored.addDays(random.Below(90)))) : QVariant());
-        wine.addBindValue(QStringLiteral("%1先生").arg(QString::fromUtf8(surnames[random.Below(8)])));
-        Check(wine.exec(), wine);
+        wine.Run({ItemNo(random.Below(o.items)), double(1 + random.Below(3)), OutletNo(random.Below(o.outlets + o.unlinked)),
+                  Stamp(stored), random.Chance(10) ? 1 : 0, random.Chance(5) ? 1 : 0, random.Chance(5) ? 1 : 0,
+                  resumed ? 1 : 0, resumed ? QVariant(Stamp(stored.addDays(random.Below(90)))) : QVariant(),
+                  QStringLiteral("%1先生").arg(QString::fromUtf8(surnames[random.Below(8)]))});
     }
+}
+
+void Fill(const TSqliteConnection &db, const Options &o)
+{
+    Random random(o.seed);
+    WriteSettings(db);
+    WriteOutlets(db, o);
+    WriteItems(db, o, random);
+    WriteBills(db, o, random);
+    WriteStoredLiquor(db, o, random);
 }
 
 // A whole number of at least `minimum`, or the run stops with the option's name.
@@ -274,19 +271,12 @@ int main(int argc, char **argv)
         if (!Parse(app.arguments(), options))
             return 0;
         QFile::remove(options.out);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("venuegen"));
-            db.setDatabaseName(options.out);
-            if (!db.open())
-                throw std::runtime_error(db.lastError().text().toStdString());
-            CreateSchema(db, options.schema);
-            Exec(db, QStringLiteral("BEGIN"));
-            Fill(db, options);
-            Exec(db, QStringLiteral("COMMIT"));
-            Exec(db, QStringLiteral("ANALYZE"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("venuegen"));
+        const TSqliteConnection db(options.out, TSqliteConnection::Access::CreateReadWrite);
+        CreateSchema(db, options.schema);
+        Exec(db, QStringLiteral("BEGIN"));
+        Fill(db, options);
+        Exec(db, QStringLiteral("COMMIT"));
+        Exec(db, QStringLiteral("ANALYZE"));
     } catch (const std::exception &error) {
         std::fprintf(stderr, "salesdocs-venuegen: %s\n", error.what());
         return 1;

@@ -175,7 +175,7 @@ TEST_F(HandlersTest, EveryRunPathLeavesTheButtonEnabledAndTheStatusEmpty)
         bool enabledWhileShown;  // an error is shown after the clean-up, the run's own boxes before it
         QString statusWhileShown;
     } steps[] = {
-        {"no site record: the error reaches the exception display", [] {}, QStringLiteral("'' is not a valid integer value."),
+        {"no site record: the error reaches the exception display", [] {}, QStringLiteral("'' 不是有效的整数值."),
          QCoreApplication::applicationName(), true, QString()},
         {"written", [&] { venue.Exec("INSERT INTO Sys_SysInfo (SI_CS_ID, SI_CS_Name) VALUES (12, '店')"); },
          QStringLiteral("数据生成完成！"), QStringLiteral("系统提示"), false, generating},

@@ -186,23 +186,30 @@ TEST(CommandLineTest, ExitCodeOfDaysAndRanges)
         return r;
     };
     const DayResult written = day(DayOutcome::Written), skipped = day(DayOutcome::Skipped),
-                    refused = day(DayOutcome::Refused), error = day(DayOutcome::Error);
+                    refused = day(DayOutcome::Refused), error = day(DayOutcome::Error), match = day(DayOutcome::Match),
+                    differs = day(DayOutcome::Differs), missing = day(DayOutcome::Missing);
     struct Case {
         std::vector<DayResult> days;
-        bool range;
         int code;
     } cases[] = {
-        {{written}, false, 0},
-        {{skipped}, false, 2},  // a single day keeps the run's own code for every refusal
-        {{refused}, false, 2},
-        {{error}, false, 1},
-        {{written, skipped, skipped}, true, 0},
-        {{written, error, skipped}, true, 1},
-        {{error, refused, written}, true, 2},
-        {{}, true, 0},
+        {{written}, 0},
+        {{skipped}, 0},  // a day that needs nothing is no failure, one day or many
+        {{refused}, 2},
+        {{error}, 1},
+        {{written, skipped, skipped}, 0},
+        {{written, error, skipped}, 1},
+        {{error, refused, written}, 2},
+        {{}, 0},
+        // A verification: documents that differ or are missing have a code of their own, which a
+        // day that could not be checked overrides.
+        {{match, match}, 0},
+        {{match, differs, match}, 3},
+        {{missing}, 3},
+        {{differs, error}, 1},
+        {{refused, missing}, 2},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ExitCode(c.days, c.range), c.code) << c.days.size() << " days, range " << c.range;
+        EXPECT_EQ(ExitCode(c.days), c.code) << c.days.size() << " days";
 }
 
 TEST(CommandLineTest, ADayAsJson)
@@ -213,7 +220,7 @@ TEST(CommandLineTest, ADayAsJson)
     r.message = QStringLiteral("无法 \"连接\"\n第二行");
     r.resultCode = 0x80040E07u;
     r.seconds = 1.25;
-    const QByteArray line = DayJson(r, false);
+    const QByteArray line = DayJson(r, DayMode::Generate);
     EXPECT_FALSE(line.contains('\n'));
     QJsonParseError parseError;
     const QJsonObject o = QJsonDocument::fromJson(line, &parseError).object();
@@ -229,7 +236,7 @@ TEST(CommandLineTest, ADayAsJson)
 
     r.outcome = DayOutcome::Skipped;
     r.resultCode.reset();
-    const QJsonObject skipped = QJsonDocument::fromJson(DayJson(r, true)).object();
+    const QJsonObject skipped = QJsonDocument::fromJson(DayJson(r, DayMode::DryRun)).object();
     EXPECT_EQ(skipped.value("outcome").toString(), QStringLiteral("skipped"));
     EXPECT_TRUE(skipped.value("result_code").isNull());
     EXPECT_TRUE(skipped.value("dry_run").toBool());

@@ -22,7 +22,7 @@ void FillSmallVenue(VenueFile &v)
     v.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES ('M1', '1', '01', 2, 'N')");
 }
 
-TEST(CommandTest, WritesOnceThenRefusesTheSameDate)
+TEST(CommandTest, WritesOnceThenSkipsTheSameDate)
 {
     VenueFile venue;
     FillSmallVenue(venue);
@@ -33,21 +33,59 @@ TEST(CommandTest, WritesOnceThenRefusesTheSameDate)
     EXPECT_EQ(first.out, QStringLiteral("数据生成完成！\n"));
     EXPECT_EQ(venue.Rows("SELECT CKYYXS_Date FROM CKY_YingYeXiaoShou"), QStringList{"1705294710"});
 
+    // Nothing to do is no failure: the check's message on standard error, exit 0, nothing written.
     const CommandResult second = RunCli(args);
-    EXPECT_EQ(second.exitCode, 2);
+    EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.out.isEmpty());
     EXPECT_EQ(second.err, QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n"));
     EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), 1);
 }
 
-TEST(CommandTest, ConnectionStringFormAndARefusingCheck)
+// One day's exit code by why the run stopped: a day that needs nothing succeeds, a venue that
+// needs a person's attention fails with 2, whichever way the connection is given.
+TEST(CommandTest, ADayThatNeedsNothingSucceedsAVenueThatNeedsAPersonExitsWithTwo)
 {
-    VenueFile venue;
-    FillSmallVenue(venue);
-    const CommandResult result = RunCli({QStringLiteral("--connection"), venue.ConnectionString(),
-                                             QStringLiteral("--date"), QStringLiteral("2024-01-16")});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, QStringLiteral("没有此日期的营业数据，不能生成营业销售单！\n"));
+    struct Case {
+        const char *name;
+        const char *change;  // applied to the small venue, whose 2024-01-15 has bills
+        const char *date;
+        bool writtenBefore;
+        int exitCode;
+        QString err;
+        const char *outcome;
+    } cases[] = {
+        {"no bills", "", "2024-01-16", false, 0, "没有此日期的营业数据，不能生成营业销售单！", "skipped"},
+        {"documents there", "", "2024-01-15", true, 0, "已经有此日期的营业销售单数据了，不能再次生成营业销售单！",
+         "skipped"},
+        {"mode not cloud", "UPDATE ZY_SysPara SET SP_Value = '2'", "2024-01-15", false, 2,
+         "仓库接口模式不是云仓库，不能生成营业销售单！", "refused"},
+        {"no mode", "DELETE FROM ZY_SysPara", "2024-01-15", false, 2, "没有设置仓库接口模式，不能生成营业销售单！",
+         "refused"},
+        {"no linked outlet", "UPDATE PrintFoodSet SET PFS_CangKuID = 0", "2024-01-15", false, 2,
+         "出品点没有关联云端仓库，不能生成营业销售单！", "refused"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VenueFile venue;
+        FillSmallVenue(venue);
+        if (*c.change)
+            venue.Exec(c.change);
+        const QString date = QString::fromLatin1(c.date);
+        if (c.writtenBefore) {
+            ASSERT_EQ(RunCli(DbArgs(venue.path, date)).exitCode, 0);
+        }
+        const int documentsBefore = venue.Count("CKY_YingYeXiaoShou");
+        const CommandResult text = RunCli({"--connection", venue.ConnectionString(), "--date", date});
+        EXPECT_EQ(text.exitCode, c.exitCode);
+        EXPECT_TRUE(text.out.isEmpty()) << text.out.toStdString();
+        EXPECT_EQ(text.err, c.err + QLatin1Char('\n'));
+        const CommandResult json = RunCli(DbArgs(venue.path, date) << "--json");
+        EXPECT_EQ(json.exitCode, c.exitCode);
+        EXPECT_EQ(QJsonDocument::fromJson(json.out.toUtf8()).object().value("outcome").toString(),
+                  QLatin1String(c.outcome))
+            << json.out.toStdString();
+        EXPECT_EQ(venue.Count("CKY_YingYeXiaoShou"), documentsBefore);
+    }
 }
 
 TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
@@ -60,7 +98,7 @@ TEST(CommandTest, ErrorsExitWithOneAndSayWhy)
         QStringList args;
         QString errContains;
     } cases[] = {
-        {{"--db", venue.path, "--date", "2024-01-15"}, "'' is not a valid integer value"},
+        {{"--db", venue.path, "--date", "2024-01-15"}, "'' 不是有效的整数值"},
         {{"--db", venue.dir.filePath("missing.db"), "--date", "2024-01-15"}, "(0x80004005)"},
         {{"--db", venue.path, "--date", "2024-02-30"}, "--date"},
         {{"--db", venue.path}, "必须给出 --date"},
@@ -182,7 +220,7 @@ TEST(CommandTest, ARangeRunsEveryDayOnItsOwnSkipsWhatNeedsNothingAndEndsWithATab
     // Each day's messages carry its date; the error of 01-16 did not stop 01-17.
     EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-13 没有此日期的营业数据，不能生成营业销售单！\n")));
     EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-15 已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n")));
-    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-16 Value 1000000000000 is outside the range of a 32-bit integer\n")))
+    EXPECT_TRUE(result.err.contains(QStringLiteral("2024-01-16 数值 1000000000000 超出 32 位整数的范围\n")))
         << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("2024-01-14 数据生成完成！\n2024-01-17 数据生成完成！\n\n")))
         << result.out.toStdString();
@@ -226,7 +264,7 @@ TEST(CommandTest, JsonLinesAloneOnStandardOutputForAParser)
     } expected[] = {
         {"2024-01-14", "written", "数据生成完成！", 1, 1},
         {"2024-01-15", "written", "数据生成完成！", 1, 1},
-        {"2024-01-16", "error", "Value 1000000000000 is outside the range of a 32-bit integer", 0, 0},
+        {"2024-01-16", "error", "数值 1000000000000 超出 32 位整数的范围", 0, 0},
     };
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].date);
@@ -262,6 +300,7 @@ TEST(CommandTest, ADryRunShowsTheDocumentsAndLeavesTheFileByteForByte)
     FillSmallVenue(venue);
     venue.Exec("INSERT INTO Food (FD_No, FD_Name, FD_WaveInterFaceMode, FD_WaveInterFaceCode) VALUES ('2', '红酒', 0, 8)");
     venue.Exec("INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES ('M1', '2', '01', 5, 'E')");
+    venue.Exec("UPDATE PrintFoodSet SET PFS_Name = '一楼吧台'");
     const QByteArray before = FileHash(venue.path);
     ASSERT_FALSE(before.isEmpty());
 
@@ -278,9 +317,13 @@ TEST(CommandTest, ADryRunShowsTheDocumentsAndLeavesTheFileByteForByte)
     QStringList lines;
     for (const QString &line : dry.out.split(QLatin1Char('\n')))
         lines << line.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char('|'));
+    // The demo's columns, the outlet's name among them.
+    EXPECT_TRUE(dry.out.contains(
+        QRegularExpression(QStringLiteral("\n单号 +场所 +仓库 +出品点 +名称 +营业日期戳 +营业日期\n"))));
     const QStringList master = venue.Rows(
-        "SELECT CKYYXS_ID, CS_ID, CK_ID, '01', CKYYXS_Date, datetime(CKYYXS_Date, 'unixepoch', '+8 hours') "
-        "FROM CKY_YingYeXiaoShou");
+        "SELECT m.CKYYXS_ID, m.CS_ID, m.CK_ID, p.PFS_No, p.PFS_Name, m.CKYYXS_Date, "
+        "datetime(m.CKYYXS_Date, 'unixepoch', '+8 hours') "
+        "FROM CKY_YingYeXiaoShou m JOIN PrintFoodSet p ON p.PFS_CangKuID = m.CK_ID");
     ASSERT_EQ(master.size(), 1);
     EXPECT_TRUE(lines.contains(QString(master[0]).replace(QLatin1Char(' '), QLatin1Char('|'))))
         << master[0].toStdString() << "\n" << dry.out.toStdString();
@@ -298,9 +341,10 @@ TEST(CommandTest, ADryRunShowsTheDocumentsAndLeavesTheFileByteForByte)
     // A dry run of a day whose documents are there exits as the real run would, and with the
     // listing and the JSON line apart.
     const QByteArray written = FileHash(venue.path);
-    const CommandResult refused = RunCli(DbArgs(venue.path) << "--dry-run");
-    EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.out.isEmpty());
+    const CommandResult skipped = RunCli(DbArgs(venue.path) << "--dry-run");
+    EXPECT_EQ(skipped.exitCode, 0);
+    EXPECT_TRUE(skipped.out.isEmpty());
+    EXPECT_EQ(skipped.err, QStringLiteral("已经有此日期的营业销售单数据了，不能再次生成营业销售单！\n"));
     const CommandResult json = RunCli({"--db", venue.path, "--from", "2024-01-14", "--to", "2024-01-15",
                                        "--dry-run", "--json"});
     EXPECT_EQ(json.exitCode, 0);
@@ -309,6 +353,17 @@ TEST(CommandTest, ADryRunShowsTheDocumentsAndLeavesTheFileByteForByte)
     EXPECT_EQ(days[1].value("outcome").toString(), QStringLiteral("skipped"));
     EXPECT_TRUE(days[1].value("dry_run").toBool());
     EXPECT_EQ(FileHash(venue.path), written);
+}
+
+TEST(CommandTest, ADryRunOfAVenueWithoutOutletNamesListsTheOutletsWithoutThem)
+{
+    VenueFile venue;
+    FillSmallVenue(venue);
+    venue.Exec("ALTER TABLE PrintFoodSet DROP COLUMN PFS_Name");
+    const CommandResult dry = RunCli(DbArgs(venue.path) << "--dry-run");
+    EXPECT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    EXPECT_TRUE(dry.out.contains(QRegularExpression(QStringLiteral("\n1 +3 +5 +01 +1705294710 +2024-01-15 12:58:30\n"))))
+        << dry.out.toStdString();
 }
 
 TEST(CommandTest, MistakenOptionsExitWithOneBeforeTheDatabase)
@@ -327,6 +382,7 @@ TEST(CommandTest, MistakenOptionsExitWithOneBeforeTheDatabase)
         {"--db", venue.path, "--connection", venue.ConnectionString(), "--date", "2024-01-15"},
         {"--db", venue.path, "--date"},
         {"--db", venue.path, "--json=1", "--date", "2024-01-15"},
+        {"--db", venue.path, "--date", "2024-01-15", "--verify", "--dry-run"},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -389,7 +445,7 @@ TEST(CommandTest, HelpGivesEveryOptionAnExampleAndVersionAnswers)
         if (line.trimmed().startsWith(QStringLiteral("例:")))
             exampleLines << line;
     for (const char *option : {"--connection", "--connection-file", "--db", "--date", "--from", "--to", "--dry-run",
-                               "--json", "--help", "--version"}) {
+                               "--verify", "--json", "--help", "--version"}) {
         SCOPED_TRACE(option);
         EXPECT_TRUE(help.out.contains(QRegularExpression(QStringLiteral("\n  (-\\w, )?%1 ").arg(QLatin1String(option)))));
         const QRegularExpression named(QStringLiteral("%1(\\b|=| |$)").arg(QRegularExpression::escape(QLatin1String(option))));

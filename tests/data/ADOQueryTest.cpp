@@ -85,8 +85,11 @@ TEST_F(ADOQueryTest, ComponentErrorsAreDatabaseErrors)
         open->FieldByName(QStringLiteral("FD_Nope"));
         FAIL() << "no error";
     } catch (const EDatabaseError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Field 'FD_Nope' not found"));
+        EXPECT_EQ(error.Message(), QStringLiteral("找不到字段 'FD_Nope'"));
     }
+    // The same look-up for a column that a venue may lack: none instead of an error.
+    EXPECT_FALSE(open->FindField(QStringLiteral("FD_Nope")).has_value());
+    ASSERT_TRUE(open->FindField(QStringLiteral("fd_no")).has_value());
     EXPECT_THROW(open->FieldByName(QStringLiteral("FD_No")).SetAsString(QStringLiteral("x")), EDatabaseError);
     EXPECT_THROW(open->Post(), EDatabaseError);
 }

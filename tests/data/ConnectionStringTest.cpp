@@ -66,18 +66,28 @@ TEST_P(ParseTable, ReadsPairsAndSurvivesComposeAndParse)
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, testing::ValuesIn(kParseCases), CaseName());
 
-TEST(TConnectionString, UnreadableTextIsAnError)
+TEST(TConnectionString, UnreadableTextIsAnErrorThatSaysWhereInChinese)
 {
-    const char *texts[] = {
-        "Password=\"abc",              // unterminated double quote
-        "Password='abc;User ID=sa",    // unterminated single quote
-        "Provider=SQLite;Data Source", // pair without '='
-        "Provider=SQLite;garbage;",    // pair without '='
-        "=x",                          // no key
-        "Password=\"a\"b",             // text after the closing quote
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"Password=\"abc", "连接字符串第 10 个字符处的引号没有结束"},
+        {"Password='abc;User ID=sa", "连接字符串第 10 个字符处的引号没有结束"},
+        {"Provider=SQLite;Data Source", "连接字符串中的 \"Data Source\" 缺少 \"=\""},
+        {"Provider=SQLite;garbage;", "连接字符串中的 \"garbage\" 缺少 \"=\""},
+        {"=x", "连接字符串第 1 个字符处有值而没有键名"},
+        {"Password=\"a\"b", "连接字符串第 13 个字符处，引号括起的值后面还有多余的文字"},
     };
-    for (const char *text : texts)
-        EXPECT_THROW(TConnectionString::Parse(QString::fromUtf8(text)), EDatabaseError) << text;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            TConnectionString::Parse(QString::fromUtf8(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const EDatabaseError &error) {
+            EXPECT_EQ(error.Message().toStdString(), c.message);
+        }
+    }
 }
 
 TEST(TConnectionString, ComposeQuotesOnlyWhereNeeded)

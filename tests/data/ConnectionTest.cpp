@@ -1,8 +1,8 @@
 #include "DataTestSupport.h"
+#include "support/OpenFiles.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -76,18 +76,20 @@ TEST_F(ConnectionTest, FileThatIsNoDatabaseFailsWithGenericCode)
 
 TEST_F(ConnectionTest, BackendConnectionsAreReleased)
 {
-    const qsizetype before = QSqlDatabase::connectionNames().size();
+    // The fixture's own look at the file holds it open too.
+    const int before = OpenDescriptorsOn(venue.Path());
+    ASSERT_GT(before, 0);
     {
         TADOConnection other(venue.ConnectionString());
         TADOQuery query(&other);
         query.SetSQLText(QStringLiteral("select * from Food"));
         query.Open();
-        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 1);
+        EXPECT_EQ(OpenDescriptorsOn(venue.Path()), before + 1);
         other.Close();
-        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+        EXPECT_EQ(OpenDescriptorsOn(venue.Path()), before);
         other.Open();
     }
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+    EXPECT_EQ(OpenDescriptorsOn(venue.Path()), before);
 }
 
 TEST(SqlServerConnection, NothingListeningFailsAtOnceWithGenericCode)

@@ -68,13 +68,13 @@ TEST_F(FieldReadTest, ConversionErrorsQuoteTheText)
         query->FieldByName(QStringLiteral("Empty")).AsInteger();
         FAIL() << "no error";
     } catch (const EConvertError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("'' is not a valid integer value"));
+        EXPECT_EQ(error.Message(), QStringLiteral("'' 不是有效的整数值"));
     }
     try {
         query->FieldByName(QStringLiteral("Bad")).AsInteger();
         FAIL() << "no error";
     } catch (const EConvertError &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("'x1' is not a valid integer value"));
+        EXPECT_EQ(error.Message(), QStringLiteral("'x1' 不是有效的整数值"));
     }
 }
 

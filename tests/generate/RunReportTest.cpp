@@ -27,9 +27,9 @@ void FillVenue(VenueFile &v)
 class RowRecordingHost : public RecordingRunHost {
 public:
     using RecordingRunHost::RecordingRunHost;
-    void MasterRowWritten(int32_t documentId, const QString &outletNo, const MasterRow &row) override
+    void MasterRowWritten(int32_t documentId, const Outlet &outlet, const MasterRow &row) override
     {
-        masters << QStringLiteral("%1|%2|%3|%4|%5").arg(documentId).arg(row.siteId, row.warehouseId).arg(row.businessDateStamp).arg(outletNo);
+        masters << QStringLiteral("%1|%2|%3|%4|%5").arg(documentId).arg(row.siteId, row.warehouseId).arg(row.businessDateStamp).arg(outlet.number);
     }
     void DetailRowWritten(const DetailRow &row) override
     {

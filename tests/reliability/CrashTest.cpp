@@ -60,8 +60,8 @@ TEST(CrashTest, KilledRunLeavesAllOrNothingAndTheNextRunCompletes)
         }
 
         const CommandResult next = RunCli(DbArgs(file));
-        EXPECT_TRUE(next.exitCode == 0 || (next.exitCode == 2 && next.err.trimmed() == kDocumentsExist))
-            << next.exitCode << " " << next.err.toStdString();
+        EXPECT_EQ(next.exitCode, 0) << next.err.toStdString();
+        EXPECT_TRUE(next.err.isEmpty() || next.err.trimmed() == kDocumentsExist) << next.err.toStdString();
         VenueLook look(file);
         EXPECT_EQ(look.Documents(), expected);
         EXPECT_EQ(look.IntegrityCheck(), QStringLiteral("ok"));

@@ -150,23 +150,7 @@ TEST_P(HostileValueTest, GivesTheRightRowsOrAClearErrorWithNothingWritten)
     }
     connection.SetConnected(false);
 
-    QStringList documents;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hostile-look"));
-    {
-        db.setDatabaseName(venue.Path());
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QString::fromLatin1(kDocuments)));
-        while (query.next()) {
-            QStringList values;
-            for (int i = 0; i < 14; ++i)
-                values << query.value(i).toString();
-            documents << values.join(QLatin1Char('|'));
-        }
-        db.close();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("hostile-look"));
+    const QStringList documents = TVenueLook(venue.Path()).Rows(QString::fromLatin1(kDocuments));
 
     if (GetParam().documents.isEmpty()) {
         EXPECT_TRUE(documents.isEmpty()) << documents.join(QLatin1Char('\n')).toStdString();
@@ -178,8 +162,8 @@ TEST_P(HostileValueTest, GivesTheRightRowsOrAClearErrorWithNothingWritten)
     }
 }
 
-const QString kNotInteger = QStringLiteral("is not a valid integer value");
-const QString kOutOfRange = QStringLiteral("is outside the range of a");
+const QString kNotInteger = QStringLiteral("不是有效的整数值");
+const QString kOutOfRange = QStringLiteral("位整数的范围");
 
 INSTANTIATE_TEST_SUITE_P(
     Nulls, HostileValueTest,
@@ -263,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"Huge", "UPDATE His_Folio SET F_Quantity = 1e300 WHERE FD_No = '1001'", {}, kOutOfRange},
         HostileCase{"Infinite", "UPDATE His_Folio SET F_Quantity = 1e308 WHERE FD_No = '1001';"
                                 "INSERT INTO His_Folio (MT_ID, FD_No, F_OutPrintSetNo, F_Quantity, F_Flag) VALUES ('M1', '1001', 'A', 1e308, 'N')",
-                    {}, QStringLiteral("not a whole number")},
+                    {}, QStringLiteral("不是整数")},
         HostileCase{"HugeStock", "UPDATE StoredWine SET SW_Quantity = 5e9", {}, kOutOfRange},
         HostileCase{"NegativeHuge", "UPDATE His_Folio SET F_Quantity = -2147483649 WHERE FD_No = '1001'", {}, kOutOfRange}),
     CaseName());

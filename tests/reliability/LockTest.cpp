@@ -35,22 +35,25 @@ protected:
 // The test process is the other writer: it holds BEGIN IMMEDIATE on its own connection.
 class WriteLock {
 public:
-    explicit WriteLock(const VenueLook &look) : m_db(look.Database())
+    explicit WriteLock(VenueLook &look) : m_look(look)
     {
-        QSqlQuery begin(m_db);
-        m_held = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        EXPECT_TRUE(m_held) << begin.lastError().text().toStdString();
+        try {
+            m_look.Exec(QStringLiteral("BEGIN IMMEDIATE"));
+            m_held = true;
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+        }
     }
     ~WriteLock() { Release(); }
     void Release()
     {
         if (m_held)
-            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            m_look.Exec(QStringLiteral("ROLLBACK"));
         m_held = false;
     }
 
 private:
-    QSqlDatabase m_db;
+    VenueLook &m_look;
     bool m_held = false;
 };
 
@@ -68,7 +71,7 @@ TEST_F(LockTest, RunWaitsItsTimeOutForAHeldWriteLockThenFailsClearlyWritingNothi
     // It waited its busy time-out, and not much longer than that.
     EXPECT_GE(result.elapsedMs, busyTimeoutMs - 100);
     EXPECT_LT(result.elapsedMs, 10 * busyTimeoutMs);
-    EXPECT_EQ(result.err, QStringLiteral("database is locked (0x80004005)\n"));
+    EXPECT_EQ(result.err, QStringLiteral("访问数据库文件 '%1' 出错：database is locked (0x80004005)\n").arg(file));
     EXPECT_TRUE(result.out.isEmpty());
     EXPECT_EQ(look.Count(QStringLiteral("CKY_YingYeXiaoShou")), 0);
     EXPECT_EQ(look.Count(QStringLiteral("CKY_YingYeXiaoShouMingXi")), 0);
@@ -113,7 +116,7 @@ TEST_F(LockTest, TwoRunsStartedTogetherWriteOneSetAndTheOtherIsRefused)
         for (const CommandResult &r : results) {
             if (r.exitCode == 0 && r.out == kDone + QLatin1Char('\n'))
                 ++written;
-            else if (r.exitCode == 2 && r.err == kDocumentsExist + QLatin1Char('\n'))
+            else if (r.exitCode == 0 && r.out.isEmpty() && r.err == kDocumentsExist + QLatin1Char('\n'))
                 ++refused;
             else
                 ADD_FAILURE() << r.exitCode << " " << r.err.toStdString();

@@ -71,7 +71,7 @@ TEST_F(ReadOnlyTest, ReadOnlyVenueFileFailsClearlyAndStaysAsItWas)
     }
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, QStringLiteral("attempt to write a readonly database (0x80004005)\n"));
+    EXPECT_EQ(result.err, QStringLiteral("访问数据库文件 '%1' 出错：attempt to write a readonly database (0x80004005)\n").arg(file));
     ExpectUntouched(before);
 }
 
@@ -86,6 +86,8 @@ TEST_F(ReadOnlyTest, VenueInAReadOnlyDirectoryFailsClearlyAndStaysAsItWas)
     }
     EXPECT_EQ(result.exitStatus, QProcess::NormalExit);
     EXPECT_EQ(result.exitCode, 1);
+    // SQLite cannot make its journal beside the file: the message names the file.
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("访问数据库文件 '%1' 出错：").arg(file))) << result.err.toStdString();
     EXPECT_TRUE(result.err.endsWith(QStringLiteral("(0x80004005)\n"))) << result.err.toStdString();
     ExpectUntouched(before);
 

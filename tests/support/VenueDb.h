@@ -1,80 +1,55 @@
 #pragma once
-// Venue databases for tests, looked at through a connection of the test's own (not the program's
-// data layer), for seeding rows and checking what the program wrote. Errors throw
-// std::runtime_error.
-//  - TVenueLook: such a connection to an existing SQLite venue file;
+// Venue databases for tests, looked at through a connection of the test's own (SQLite's C API,
+// not the program's data layer), for seeding rows and checking what the program wrote. Errors
+// throw std::runtime_error.
+//  - TVenueLook: such a connection to a SQLite venue file (made when missing);
 //  - TVenueDb: a fresh venue file in a temporary directory, made from db/sqlite/venue.sql (or
 //    another schema), with a look of its own.
 #include "data/SqlScript.h"
 #include "support/QueryRows.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
-#include <atomic>
+#include <sqlite3.h>
 #include <stdexcept>
 
 class TVenueLook {
 public:
-    explicit TVenueLook(const QString &file) : m_name(QStringLiteral("venue-look-%1").arg(++Serial()))
+    explicit TVenueLook(const QString &file)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            const std::string error = db.lastError().text().toStdString();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw std::runtime_error(error);
+        const int resultCode = sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (resultCode != SQLITE_OK) {
+            const std::string error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(resultCode);
+            sqlite3_close_v2(m_db);
+            throw std::runtime_error(error + ": " + file.toStdString());
         }
+        sqlite3_busy_timeout(m_db, 5000);
     }
 
-    ~TVenueLook()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
+    ~TVenueLook() { sqlite3_close_v2(m_db); }
 
     TVenueLook(const TVenueLook &) = delete;
     TVenueLook &operator=(const TVenueLook &) = delete;
 
-    QSqlDatabase Database() const { return QSqlDatabase::database(m_name, false); }
+    sqlite3 *Handle() const { return m_db; }
 
-    void Exec(const QString &sql)
-    {
-        QSqlQuery query(Database());
-        if (!query.exec(sql))
-            throw std::runtime_error((query.lastError().text() + QStringLiteral(" in: ") + sql).toStdString());
-    }
+    void Exec(const QString &sql) { QueryValues(m_db, sql); }
 
     // The first column of the first row; an invalid QVariant when there is no row.
     QVariant Scalar(const QString &sql)
     {
-        QSqlQuery query(Database());
-        if (!query.exec(sql))
-            throw std::runtime_error((query.lastError().text() + QStringLiteral(" in: ") + sql).toStdString());
-        return query.next() ? query.value(0) : QVariant();
+        const auto rows = QueryValues(m_db, sql);
+        return rows.empty() ? QVariant() : rows.front().value(0);
     }
 
     // Every row of a query, each as its columns' texts joined by "|".
-    QStringList Rows(const QString &sql) const { return QueryRows(Database(), sql); }
+    QStringList Rows(const QString &sql) const { return QueryRows(m_db, sql); }
     int Count(const QString &table) const { return Rows(QStringLiteral("SELECT count(*) FROM ") + table).value(0).toInt(); }
     QString IntegrityCheck() const { return Rows(QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char('\n')); }
 
 private:
-    static std::atomic<int> &Serial()
-    {
-        static std::atomic<int> serial{0};
-        return serial;
-    }
-
-    QString m_name;
+    sqlite3 *m_db = nullptr;
 };
 
 class TVenueDb {
@@ -93,7 +68,7 @@ public:
     TVenueDb &operator=(const TVenueDb &) = delete;
 
     const QString &Path() const { return m_path; }
-    QSqlDatabase Database() const { return m_look.Database(); }
+    sqlite3 *Handle() const { return m_look.Handle(); }
     QString DirPath() const { return m_dir.path(); }
     QString ConnectionString(int busyTimeoutMs = 2000) const
     {

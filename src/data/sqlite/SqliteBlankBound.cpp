@@ -2,7 +2,6 @@
 
 #include "base/Exception.h"
 #include "data/sqlite/SqliteFunctions.h"
-#include "data/sqlite/SqliteHandle.h"
 
 #include <QVariant>
 #include <cstring>
@@ -110,7 +109,7 @@ int CreateBlankBound(sqlite3 *connection)
     return SQLITE_OK;
 }
 
-void InstallBlankBound(const QSqlDatabase &db)
+void InstallBlankBound(sqlite3 *connection)
 {
-    InstallSqliteFunctions(db, QStringLiteral("blank_bound"), &CreateBlankBound);
+    InstallSqliteFunctions(connection, QStringLiteral("blank_bound"), &CreateBlankBound);
 }

@@ -3,6 +3,7 @@
 // connection: the provider installs them on every connection it opens, and the developer's
 // extension for the sqlite3 shell installs the same code, so that the shell runs the program's
 // statements as the program does. Each returns SQLite's result code.
+class QString;
 struct sqlite3;
 
 // The strict SUM (see SqliteStrictSum.h), in place of SQLite's own.
@@ -16,3 +17,7 @@ int CreateStrictSum(sqlite3 *connection);
 int CreateBlankBound(sqlite3 *connection);
 
 constexpr char kBlankBoundFunction[] = "blank_bound";
+
+// Registers functions on the connection through `create`. Throws EOleException(Fail)
+// "Cannot install <what>: ..." when there is no connection or SQLite refuses.
+void InstallSqliteFunctions(sqlite3 *connection, const QString &what, int (*create)(sqlite3 *));

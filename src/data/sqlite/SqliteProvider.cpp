@@ -1,79 +1,43 @@
 #include "data/sqlite/SqliteProvider.h"
 
-#include "data/ProviderErrors.h"
 #include "data/SqlIdentifiers.h"
 #include "data/sqlite/SqliteBlankBound.h"
 #include "data/sqlite/SqliteDialect.h"
-#include "data/sqlite/SqliteHandle.h"
 #include "data/sqlite/SqliteSchema.h"
 #include "data/sqlite/SqliteStrictSum.h"
 #include "data/sqlite/SqliteVersion.h"
 
-#include <QFileInfo>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace {
 
-constexpr int SqliteErrorCode = 1;     // SQLITE_ERROR
-constexpr int SqliteCantOpenCode = 14; // SQLITE_CANTOPEN
+constexpr int SqliteErrorCode = 1; // SQLITE_ERROR
 
-QString ExistingFileUri(const QString &file)
+// The library is checked before it opens anything.
+TSqliteConnection OpenVenueFile(const ProviderTarget &target)
 {
-    // mode=rw: an existing file opens for writing, a missing one is never created.
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/"))
-           + QStringLiteral("?mode=rw");
-}
-
-// SQLite counts every allocation under a global mutex for its memory statistics, which nothing
-// here reads; a run allocates for nearly every row it reads. The setting only takes before the
-// library's first use in the process; later it is refused and changes nothing.
-void SkipMemoryStatistics()
-{
-    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    Q_UNUSED(once);
+    RequireSqliteVersion(sqlite3_libversion_number());
+    return TSqliteConnection(target.sqliteFile, TSqliteConnection::Access::ExistingReadWrite, target.busyTimeoutMs);
 }
 
 } // namespace
 
 TSqliteProvider::TSqliteProvider(const ProviderTarget &target)
-    : TQtSqlProvider(QStringLiteral("QSQLITE"), {QStringLiteral("BEGIN DEFERRED"), QStringLiteral("BEGIN IMMEDIATE"),
-                                                 QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK")})
+    : TProviderBase({QStringLiteral("BEGIN DEFERRED"), QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("COMMIT"),
+                     QStringLiteral("ROLLBACK")}),
+      m_connection(OpenVenueFile(target))
 {
-    RequireSqliteVersion(sqlite3_libversion_number());
-    SkipMemoryStatistics();
-    Open(target);
-    m_handle = SqliteHandle(Database());
-    InstallStrictSum(Database());
-    InstallBlankBound(Database());
+    InstallStrictSum(m_connection.Handle());
+    InstallBlankBound(m_connection.Handle());
     // A file that is no database opens without complaint; the first read of its schema tells.
     CheckSchema();
 }
 
 TSqliteProvider::~TSqliteProvider() = default;
 
-void TSqliteProvider::Open(const ProviderTarget &target)
-{
-    const QFileInfo file(target.sqliteFile);
-    if (!file.exists() || file.isDir()) {
-        throw EOleException(QStringLiteral("Cannot open the database file '%1': it does not exist").arg(target.sqliteFile),
-                            ResultCode::Fail, SqliteCantOpenCode);
-    }
-    QSqlDatabase &db = Database();
-    db.setDatabaseName(ExistingFileUri(file.absoluteFilePath()));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(target.busyTimeoutMs));
-    if (!db.open())
-        throw Error(db.lastError());
-}
-
-EOleException TSqliteProvider::Error(const QSqlError &error) const
-{
-    return SqliteError(error);
-}
-
 void TSqliteProvider::CheckSchema()
 {
-    const ResultSet version = TSqliteStatement(m_handle, QStringLiteral("PRAGMA schema_version")).ReadAll();
+    const ResultSet version = TSqliteStatement(m_connection, QStringLiteral("PRAGMA schema_version")).ReadAll();
     if (version.rows.empty() || version.rows.front().isEmpty())
         throw EOleException(QStringLiteral("PRAGMA schema_version gave no row"), ResultCode::Fail);
     const qint64 current = version.rows.front().front().toLongLong();
@@ -82,7 +46,7 @@ void TSqliteProvider::CheckSchema()
 
     ForgetSchema();
     m_inserts.Clear();
-    m_columns = ReadSqliteColumns(Database());
+    m_columns = ReadSqliteColumns(m_connection);
     m_schemaVersion = current;
 }
 
@@ -93,9 +57,19 @@ QString TSqliteProvider::Rewrite(const QString &sql) const
 
 std::shared_ptr<TableInfo> TSqliteProvider::ReadTableInfo(const QString &table)
 {
+    auto info = std::make_shared<TableInfo>();
+    info->name = table;
     std::vector<size_t> keyColumns;
-    auto info = ReadColumns(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), table,
-                            keyColumns);
+    TSqliteStatement columns(m_connection, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"));
+    for (const QVector<QVariant> &row : columns.ReadAll({table}).rows) {
+        ColumnInfo column;
+        column.name = row.at(0).toString();
+        column.declaredType = row.at(1).toString();
+        column.kind = ClassifyDeclaredType(column.declaredType);
+        if (row.at(2).toInt() != 0)
+            keyColumns.push_back(info->columns.size());
+        info->columns.push_back(std::move(column));
+    }
     if (info->columns.empty())
         throw EOleException(QStringLiteral("no such table: %1").arg(table), ResultCode::UnknownTable, SqliteErrorCode);
     // Only a sole key column declared exactly INTEGER stands for the rowid, which SQLite generates.
@@ -109,13 +83,13 @@ std::shared_ptr<TableInfo> TSqliteProvider::ReadTableInfo(const QString &table)
 
 ResultSet TSqliteProvider::RunStatement(const QString &sql)
 {
-    return TSqliteStatement(m_handle, sql).ReadAll();
+    return TSqliteStatement(m_connection, sql).ReadAll();
 }
 
 QVariant TSqliteProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
     PreparedInsert &insert = m_inserts.Find(table.name, columns, [&] {
-        PreparedInsert made{std::make_unique<TSqliteStatement>(m_handle, InsertStatementText(table.name, columns, QuoteIdentifierDouble)),
+        PreparedInsert made{std::make_unique<TSqliteStatement>(m_connection, InsertStatementText(table.name, columns, QuoteIdentifierDouble)),
                             {}};
         for (const QString &column : columns) {
             const ColumnInfo *info = table.Find(column);
@@ -138,7 +112,7 @@ QVariant TSqliteProvider::RunInsert(const TableInfo &table, const QStringList &c
                                                     : ParseSqlServerDateText(values.at(i).toString());
     }
     insert.statement->Run(*bound);
-    return table.identityColumn.isEmpty() ? QVariant() : QVariant(qlonglong(sqlite3_last_insert_rowid(m_handle)));
+    return table.identityColumn.isEmpty() ? QVariant() : QVariant(qlonglong(sqlite3_last_insert_rowid(m_connection.Handle())));
 }
 
 void TSqliteProvider::LockResource(const QString &)

@@ -1,12 +1,11 @@
 #include "data/sqlite/SqliteSchema.h"
 
-#include "data/ProviderErrors.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
+#include "data/sqlite/SqliteStatement.h"
 
 namespace {
+
+const char kColumnsQuery[] =
+    "SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c WHERE m.type IN ('table', 'view')";
 
 // The first column of every index, and every INTEGER PRIMARY KEY, as table, column: what
 // SqliteColumns::AddIndexed takes.
@@ -18,24 +17,12 @@ const char kIndexedColumnsQuery[] =
 
 } // namespace
 
-SqliteColumns ReadSqliteColumns(const QSqlDatabase &db)
+SqliteColumns ReadSqliteColumns(const TSqliteConnection &connection)
 {
     SqliteColumns columns;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT c.name, c.type FROM sqlite_master AS m, pragma_table_info(m.name) AS c "
-                                   "WHERE m.type IN ('table', 'view')")))
-        throw SqliteError(query.lastError());
-    while (query.next())
-        columns.Add(query.value(0).toString(), query.value(1).toString());
-    if (query.lastError().isValid())
-        throw SqliteError(query.lastError());
-
-    if (!query.exec(QString::fromLatin1(kIndexedColumnsQuery)))
-        throw SqliteError(query.lastError());
-    while (query.next())
-        columns.AddIndexed(query.value(0).toString(), query.value(1).toString());
-    if (query.lastError().isValid())
-        throw SqliteError(query.lastError());
+    for (const QVector<QVariant> &row : TSqliteStatement(connection, QString::fromLatin1(kColumnsQuery)).ReadAll().rows)
+        columns.Add(row.at(0).toString(), row.at(1).toString());
+    for (const QVector<QVariant> &row : TSqliteStatement(connection, QString::fromLatin1(kIndexedColumnsQuery)).ReadAll().rows)
+        columns.AddIndexed(row.at(0).toString(), row.at(1).toString());
     return columns;
 }

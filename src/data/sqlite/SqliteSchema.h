@@ -3,8 +3,8 @@
 // and the columns that lead an index. Read at open and again whenever the schema changes.
 #include "data/sqlite/SqliteDialect.h"
 
-#include <QSqlDatabase>
+class TSqliteConnection;
 
 // Throws EOleException with the SQLite result code when the schema cannot be read (a file that
 // is no database opens without complaint and fails here).
-SqliteColumns ReadSqliteColumns(const QSqlDatabase &db);
+SqliteColumns ReadSqliteColumns(const TSqliteConnection &connection);

@@ -1,7 +1,8 @@
 #include "data/sqlite/SqliteStatement.h"
 
 #include "base/Exception.h"
-#include "data/ProviderErrors.h"
+#include "data/sqlite/SqliteConnection.h"
+#include "data/sqlite/SqliteErrors.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -9,8 +10,7 @@
 
 namespace {
 
-// NULL as Qt's driver binds it: a variant without a value, or a null text, byte array, UUID or an
-// invalid date or time.
+// NULL: a variant without a value, or a null text, byte array, UUID or an invalid date or time.
 bool BindsNull(const QVariant &value)
 {
     if (value.isNull())
@@ -39,8 +39,7 @@ int BindText(sqlite3_stmt *statement, int index, const QString &text)
     return sqlite3_bind_text16(statement, index, text.unicode(), int(text.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
 }
 
-// A column of the current row as Qt's driver reads it with decimals read as doubles: NULL is a
-// text-typed null variant.
+// A column of the current row; NULL is a text-typed null variant, which reads as an empty text.
 QVariant ColumnValue(sqlite3_stmt *statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -63,16 +62,16 @@ QVariant ColumnValue(sqlite3_stmt *statement, int column)
 
 QString ColumnName(sqlite3_stmt *statement, int column)
 {
-    // Qt's driver drops double quotes from the names; callers find columns by those names.
+    // Callers find columns by their names without the quotes.
     return QString(static_cast<const QChar *>(sqlite3_column_name16(statement, column))).remove(QLatin1Char('"'));
 }
 
 } // namespace
 
-TSqliteStatement::TSqliteStatement(sqlite3 *db, const QString &sql) : m_db(db)
+TSqliteStatement::TSqliteStatement(const TSqliteConnection &connection, const QString &sql) : m_connection(connection)
 {
     const void *tail = nullptr;
-    const int resultCode = sqlite3_prepare16_v2(m_db, sql.utf16(), int((sql.size() + 1) * qsizetype(sizeof(QChar))),
+    const int resultCode = sqlite3_prepare16_v2(m_connection.Handle(), sql.utf16(), int((sql.size() + 1) * qsizetype(sizeof(QChar))),
                                                 &m_statement, &tail);
     if (resultCode != SQLITE_OK)
         Fail(resultCode);
@@ -93,10 +92,11 @@ TSqliteStatement::~TSqliteStatement()
 
 void TSqliteStatement::Fail(int resultCode)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db)).trimmed();
+    // The message first: a reset may replace it.
+    const EOleException error = m_connection.Error(resultCode);
     if (m_statement)
         sqlite3_reset(m_statement);
-    throw SqliteError(resultCode, message);
+    throw error;
 }
 
 void TSqliteStatement::Bind(int index, const QVariant &value)
@@ -143,29 +143,33 @@ void TSqliteStatement::Bind(int index, const QVariant &value)
         Fail(resultCode);
 }
 
-void TSqliteStatement::Run(const QVector<QVariant> &values)
+void TSqliteStatement::BindAll(const QVector<QVariant> &values)
 {
+    // A placeholder left without a value would run as NULL.
     if (values.size() != sqlite3_bind_parameter_count(m_statement))
         throw EOleException(QStringLiteral("Parameter count mismatch"), ResultCode::Syntax);
     for (int i = 0; i < values.size(); ++i)
         Bind(i + 1, values.at(i));
+}
+
+void TSqliteStatement::Run(const QVector<QVariant> &values)
+{
+    BindAll(values);
     const int resultCode = sqlite3_step(m_statement);
     if (resultCode != SQLITE_DONE && resultCode != SQLITE_ROW)
         Fail(resultCode);
     sqlite3_reset(m_statement);
 }
 
-ResultSet TSqliteStatement::ReadAll()
+ResultSet TSqliteStatement::ReadAll(const QVector<QVariant> &values)
 {
-    // A placeholder would otherwise run as NULL; Qt's driver refused the statement, for want of values.
-    if (sqlite3_bind_parameter_count(m_statement) != 0)
-        throw EOleException(QStringLiteral("Parameter count mismatch"), ResultCode::Syntax);
+    BindAll(values);
     ResultSet result;
     int resultCode = sqlite3_step(m_statement);
     // Counted after the first step, which prepares the statement again when the schema changed.
     const int columnCount = sqlite3_column_count(m_statement);
     result.returnsRows = columnCount > 0;
-    result.rowsAffected = sqlite3_changes(m_db);
+    result.rowsAffected = sqlite3_changes(m_connection.Handle());
     for (int i = 0; i < columnCount; ++i)
         result.columns << ColumnName(m_statement, i);
     for (; resultCode == SQLITE_ROW; resultCode = sqlite3_step(m_statement)) {

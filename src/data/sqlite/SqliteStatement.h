@@ -1,39 +1,42 @@
 #pragma once
-// A statement prepared on the sqlite3 handle of the connection that Qt's SQLite driver opened.
-// Qt's statements give every value of every row a round trip through their bound-value list and
-// their row cache; a generation run posts a row for every item of every outlet, and that
-// bookkeeping cost more than SQLite's own insert. Here values go in and come out as Qt's driver
-// converts them (the same types, NULLs and column names), and a failure carries SQLite's result
-// code and message, as the driver's errors did.
+// A statement prepared on a SQLite connection. Values go in and come out in the types that the
+// rest of the program reads (see ReadAll and Run), and a failure carries SQLite's result code and
+// message; an error about the database file names the file.
 #include "data/Provider.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVector>
 
-struct sqlite3;
+class TSqliteConnection;
 struct sqlite3_stmt;
 
 class TSqliteStatement {
 public:
-    // Prepares the one statement in `sql`. Throws EOleException when SQLite refuses it, and, as
-    // Qt's driver did, when the text holds a second statement.
-    TSqliteStatement(sqlite3 *db, const QString &sql);
+    // Prepares the one statement in `sql`. Throws EOleException when SQLite refuses it, and when
+    // the text holds a second statement. The connection must outlive the statement.
+    TSqliteStatement(const TSqliteConnection &connection, const QString &sql);
     ~TSqliteStatement();
     TSqliteStatement(const TSqliteStatement &) = delete;
     TSqliteStatement &operator=(const TSqliteStatement &) = delete;
 
-    // Binds the values to the placeholders in their order (a null QVariant, a null text or a
-    // null byte array binds NULL) and runs the statement to its end. Throws EOleException; the
-    // statement is reset either way and can run again.
+    // Binds the values to the placeholders in their order and runs the statement to its end.
+    // A null QVariant, a null text, byte array or UUID and an invalid date or time bind NULL; a
+    // QByteArray binds a blob; int, bool, uint and qlonglong bind integers; double a real; a
+    // QDateTime binds its ISO text with milliseconds, a QTime "hh:mm:ss.zzz", anything else its
+    // text. Throws EOleException, also when the number of values is not the number of
+    // placeholders; the statement is reset either way and can run again.
     void Run(const QVector<QVariant> &values);
-    // Runs the statement and reads every row it gives.
-    ResultSet ReadAll();
+    // Binds the values as Run does, runs the statement and reads every row it gives: an integer
+    // as qlonglong, a real as double, a text as QString, a blob as QByteArray and NULL as a null
+    // QString variant. Column names lose their double quotes.
+    ResultSet ReadAll(const QVector<QVariant> &values = {});
 
 private:
     void Bind(int index, const QVariant &value);
+    void BindAll(const QVector<QVariant> &values);
     [[noreturn]] void Fail(int resultCode);
 
-    sqlite3 *m_db;
+    const TSqliteConnection &m_connection;
     sqlite3_stmt *m_statement = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "data/sqlite/DecimalSum.h"
 #include "data/sqlite/SqliteFunctions.h"
-#include "data/sqlite/SqliteHandle.h"
 
 #include <QVariant>
 #include <cstdint>
@@ -105,7 +104,7 @@ int CreateStrictSum(sqlite3 *connection)
                                       &SumStep, &SumFinal, nullptr);
 }
 
-void InstallStrictSum(const QSqlDatabase &db)
+void InstallStrictSum(sqlite3 *connection)
 {
-    InstallSqliteFunctions(db, QStringLiteral("the strict SUM"), &CreateStrictSum);
+    InstallSqliteFunctions(connection, QStringLiteral("the strict SUM"), &CreateStrictSum);
 }

@@ -6,9 +6,9 @@
 // text shows, the result the double nearest to the exact sum (0.2 + 2.7 - 2.9 is 0, not 5.6e-17).
 // Otherwise it is SQLite's SUM: NULLs skipped, NULL for no value, an integer while every value
 // is one, "integer overflow" when that integer leaves 64 bits.
-#include <QSqlDatabase>
+struct sqlite3;
 
-// Installs the strict SUM on an open connection of Qt's SQLite driver. Throws EOleException(Fail)
-// when the connection's SQLite handle cannot be reached or SQLite refuses the function: a run on
-// the built-in SUM would count such texts as nothing, so there is no falling back to it.
-void InstallStrictSum(const QSqlDatabase &db);
+// Installs the strict SUM on an open SQLite connection. Throws EOleException(Fail) when there is no
+// connection or SQLite refuses the function: a run on the built-in SUM would count such texts as
+// nothing, so there is no falling back to it.
+void InstallStrictSum(sqlite3 *connection);

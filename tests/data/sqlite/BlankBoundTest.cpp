@@ -3,16 +3,14 @@
 // encoding, and the planner must still seek an index with it. The sqlite3 shell that runs the
 // benchmark's floors gets it, with the strict SUM, from the extension library.
 #include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteConnection.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "data/sqlite/SqliteFunctions.h"
 #include "data/sqlite/SqliteSchema.h"
+#include "support/QueryRows.h"
 
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
@@ -102,36 +100,23 @@ INSTANTIATE_TEST_SUITE_P(Encodings, BlankBoundValues, testing::Values("UTF-8", "
 // but for trailing blanks.
 TEST(BlankBoundPlan, TheJoinSeeksTheIndexThroughTheRange)
 {
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        ASSERT_TRUE(db.open());
-        InstallBlankBound(db);
-        QSqlQuery query(db);
-        for (const char *sql : {"CREATE TABLE T (K VARCHAR(10) PRIMARY KEY, V INTEGER)", "CREATE TABLE U (K VARCHAR(10), W INTEGER)",
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                                "INSERT INTO T SELECT 'k' || i, i FROM n",
-                                "INSERT INTO U VALUES ('k7', 1), ('k7  ', 2), ('k70', 3), ('k7' || char(9), 4), (' k8', 5)"})
-            ASSERT_TRUE(query.exec(QString::fromUtf8(sql))) << query.lastError().text().toStdString();
+    const TSqliteConnection connection(QStringLiteral(":memory:"), TSqliteConnection::Access::CreateReadWrite);
+    sqlite3 *db = connection.Handle();
+    InstallBlankBound(db);
+    for (const char *sql : {"CREATE TABLE T (K VARCHAR(10) PRIMARY KEY, V INTEGER)", "CREATE TABLE U (K VARCHAR(10), W INTEGER)",
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                            "INSERT INTO T SELECT 'k' || i, i FROM n",
+                            "INSERT INTO U VALUES ('k7', 1), ('k7  ', 2), ('k70', 3), ('k7' || char(9), 4), (' k8', 5)"})
+        QueryValues(db, QString::fromUtf8(sql));
 
-        const QString sql = TranslateToSqlite(QStringLiteral("select U.W, T.V from U, T where U.K = T.K order by U.W"),
-                                              ReadSqliteColumns(db));
-        ASSERT_TRUE(sql.contains(QLatin1String("blank_bound(U.K)"))) << sql.toStdString();
-        ASSERT_TRUE(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << query.lastError().text().toStdString();
-        QString plan;
-        while (query.next())
-            plan += query.value(3).toString() + QLatin1Char('\n');
-        EXPECT_TRUE(plan.contains(QLatin1String("SEARCH T USING INDEX sqlite_autoindex_T_1 (K>? AND K<?)"))) << plan.toStdString();
-
-        ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
-        QStringList rows;
-        while (query.next())
-            rows << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
-        EXPECT_EQ(rows, QStringList({QStringLiteral("1|7"), QStringLiteral("2|7"), QStringLiteral("3|70")}));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString sql = TranslateToSqlite(QStringLiteral("select U.W, T.V from U, T where U.K = T.K order by U.W"),
+                                          ReadSqliteColumns(connection));
+    ASSERT_TRUE(sql.contains(QLatin1String("blank_bound(U.K)"))) << sql.toStdString();
+    QString plan;
+    for (const QVector<QVariant> &row : QueryValues(db, QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        plan += row.value(3).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(plan.contains(QLatin1String("SEARCH T USING INDEX sqlite_autoindex_T_1 (K>? AND K<?)"))) << plan.toStdString();
+    EXPECT_EQ(QueryRows(db, sql), QStringList({QStringLiteral("1|7"), QStringLiteral("2|7"), QStringLiteral("3|70")}));
 }
 
 // The floors' shell loads the library and has the program's functions.

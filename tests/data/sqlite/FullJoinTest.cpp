@@ -2,55 +2,32 @@
 // rows of Y. Each case compares the rows of the rewritten statement with the rows of SQLite's own
 // FULL JOIN under the same comparison rule (trailing blanks ignored), as multisets.
 #include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteConnection.h"
 #include "data/sqlite/SqliteDialect.h"
 #include "data/sqlite/SqliteSchema.h"
+#include "support/QueryRows.h"
 
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
-#include <QUuid>
 
 namespace {
 
 class MemoryDatabase {
 public:
-    MemoryDatabase() : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(QStringLiteral(":memory:"));
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-        InstallBlankBound(db);
-    }
-    ~MemoryDatabase()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    MemoryDatabase(const MemoryDatabase &) = delete;
-    MemoryDatabase &operator=(const MemoryDatabase &) = delete;
+    MemoryDatabase() { InstallBlankBound(m_connection.Handle()); }
 
-    QSqlDatabase Db() const { return QSqlDatabase::database(m_name, false); }
+    const TSqliteConnection &Connection() const { return m_connection; }
 
-    void Execute(const QString &sql) const
-    {
-        QSqlQuery query(Db());
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
-    }
+    void Execute(const QString &sql) const { Values(sql); }
 
     // Every row as one line of its values with their types, sorted: a multiset.
     QStringList Rows(const QString &sql) const
     {
-        QSqlQuery query(Db());
-        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
         QStringList rows;
-        while (query.next()) {
+        for (const QVector<QVariant> &row : Values(sql)) {
             QStringList values;
-            for (int i = 0; i < query.record().count(); ++i) {
-                const QVariant value = query.value(i);
+            for (const QVariant &value : row) {
                 values << (value.isNull() ? QStringLiteral("NULL")
                                           : QString::fromLatin1(value.typeName()) + QLatin1Char(':') + value.toString());
             }
@@ -62,16 +39,24 @@ public:
 
     QString Plan(const QString &sql) const
     {
-        QSqlQuery query(Db());
-        EXPECT_TRUE(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) << query.lastError().text().toStdString();
         QStringList details;
-        while (query.next())
-            details << query.value(3).toString();
+        for (const QVector<QVariant> &row : Values(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            details << row.value(3).toString();
         return details.join(QLatin1Char('\n'));
     }
 
 private:
-    QString m_name;
+    std::vector<QVector<QVariant>> Values(const QString &sql) const
+    {
+        try {
+            return QueryValues(m_connection.Handle(), sql);
+        } catch (const std::exception &error) {
+            ADD_FAILURE() << error.what();
+            return {};
+        }
+    }
+
+    TSqliteConnection m_connection{QStringLiteral(":memory:"), TSqliteConnection::Access::CreateReadWrite};
 };
 
 // The statement as the program writes it, and SQLite's own FULL JOIN with the dialect's test.
@@ -117,7 +102,7 @@ TEST_P(FullJoinRows, GivesTheRowsOfSqlitesFullJoin)
     if (*c.right)
         db.Execute(QStringLiteral("INSERT INTO TR VALUES ") + QString::fromUtf8(c.right));
 
-    const QString translated = TranslateToSqlite(QString::fromLatin1(kStatement), ReadSqliteColumns(db.Db()));
+    const QString translated = TranslateToSqlite(QString::fromLatin1(kStatement), ReadSqliteColumns(db.Connection()));
     ASSERT_TRUE(translated.contains(QLatin1String("LEFT JOIN"))) << translated.toStdString();
     ASSERT_FALSE(translated.contains(QLatin1String("FULL JOIN"), Qt::CaseInsensitive)) << translated.toStdString();
     EXPECT_EQ(db.Rows(translated), db.Rows(QString::fromLatin1(kReference))) << translated.toStdString();
@@ -142,7 +127,7 @@ TEST(FullJoinPlan, BothHalvesAreJoinedThroughAKeyIndex)
     db.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                               "INSERT INTO TL SELECT 'k' || i, i FROM n"));
     db.Execute(QStringLiteral("INSERT INTO TR SELECT K, V FROM TL WHERE V % 2 = 0"));
-    const QString translated = TranslateToSqlite(QString::fromLatin1(kStatement), ReadSqliteColumns(db.Db()));
+    const QString translated = TranslateToSqlite(QString::fromLatin1(kStatement), ReadSqliteColumns(db.Connection()));
     const QString plan = db.Plan(translated);
     EXPECT_EQ(plan.count(QLatin1String("AUTOMATIC COVERING INDEX (join key=?) LEFT-JOIN")), 2) << plan.toStdString();
     EXPECT_EQ(db.Rows(translated), db.Rows(QString::fromLatin1(kReference)));

@@ -2,7 +2,9 @@
 #include "data/SqlTokenizer.h"
 #include "data/SqlScript.h"
 #include "data/sqlite/SqliteBlankBound.h"
+#include "data/sqlite/SqliteConnection.h"
 #include "data/sqlite/SqliteDialect.h"
+#include "data/sqlite/SqliteStatement.h"
 #include "data/ValueConversion.h"
 #include "generate/BusinessDate.h"
 #include "generate/RunStatements.h"
@@ -15,12 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <sqlite3.h>
 
 namespace {
@@ -416,9 +413,20 @@ const char *const kVenueRows[] = {
     "INSERT INTO CKY_YingYeXiaoShouMingXi (CKYYXS_ID, CS_ID, CKHP_ID) VALUES (1, 7, 101)",
 };
 
-SqliteColumns ColumnsOf(const QSqlDatabase &db)
+SqliteColumns ColumnsOf(const TSqliteConnection &connection)
 {
-    return ReadSqliteColumns(db);
+    return ReadSqliteColumns(connection);
+}
+
+// The rows of a statement as the SQLite provider reads them; a refusal fails the test.
+ResultSet ReadAll(const TSqliteConnection &connection, const QString &sql)
+{
+    try {
+        return TSqliteStatement(connection, sql).ReadAll();
+    } catch (const EOleException &error) {
+        ADD_FAILURE() << sql.toStdString() << ": " << error.what();
+        return {};
+    }
 }
 
 class VenueDatabase : public testing::Test {
@@ -426,11 +434,11 @@ protected:
     void SetUp() override
     {
         // The function that the rewritten joins call, as the provider installs it.
-        InstallBlankBound(m_venue.Database());
+        InstallBlankBound(m_connection.Handle());
         for (const char *statement : kVenueRows)
             m_venue.Exec(QString::fromUtf8(statement));
         // The columns and their types, gathered as the SQLite provider gathers them.
-        m_columns = ColumnsOf(m_venue.Database());
+        m_columns = ColumnsOf(m_connection);
         ASSERT_TRUE(m_columns.dates.contains(QStringLiteral("mt_date")));
     }
 
@@ -439,24 +447,15 @@ protected:
     QList<QMap<QString, QString>> Rows(const QString &sqlServerText, QStringList *columns = nullptr)
     {
         // Read again each time, as the provider does when the schema changes: tests add tables.
-        const QString sql = TranslateToSqlite(sqlServerText, ColumnsOf(m_venue.Database()));
-        QSqlQuery query(m_venue.Database());
-        query.setForwardOnly(true);
+        const QString sql = TranslateToSqlite(sqlServerText, ColumnsOf(m_connection));
+        const ResultSet result = ReadAll(m_connection, sql);
+        if (columns)
+            *columns << result.columns;
         QList<QMap<QString, QString>> rows;
-        if (!query.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << query.lastError().text().toStdString();
-            return rows;
-        }
-        if (columns) {
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                *columns << record.fieldName(i);
-        }
-        while (query.next()) {
+        for (const QVector<QVariant> &values : result.rows) {
             QMap<QString, QString> row;
-            const QSqlRecord record = query.record();
-            for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), query.value(i).toString());
+            for (int i = 0; i < result.columns.size(); ++i)
+                row.insert(result.columns.at(i), values.at(i).toString());
             rows.append(row);
         }
         return rows;
@@ -465,6 +464,8 @@ protected:
     void Execute(const QString &sql) { m_venue.Exec(sql); }
 
     TVenueDb m_venue;
+    // The program's kind of connection, beside the venue's own look at the file.
+    TSqliteConnection m_connection{m_venue.Path(), TSqliteConnection::Access::ExistingReadWrite};
     SqliteColumns m_columns;
 };
 
@@ -672,26 +673,18 @@ TEST(VenueIndexes, TheRunsLookUpsUseTheVenuesIndexes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString connectionName = QUuid::createUuid().toString();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(dir.filePath(QStringLiteral("venue.db")));
-        ASSERT_TRUE(db.open());
-        InstallBlankBound(db);
+        const TSqliteConnection db(dir.filePath(QStringLiteral("venue.db")), TSqliteConnection::Access::CreateReadWrite);
+        InstallBlankBound(db.Handle());
         QFile schema(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql"));
         ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll()))) {
-            QSqlQuery query(db);
-            ASSERT_TRUE(query.exec(statement)) << query.lastError().text().toStdString();
-        }
+        for (const QString &statement : SplitSqlScript(QString::fromUtf8(schema.readAll())))
+            ReadAll(db, statement);
         const SqliteColumns columns = ColumnsOf(db);
         const auto plan = [&](const QString &sql) {
-            QSqlQuery query(db);
-            EXPECT_TRUE(query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + TranslateToSqlite(sql, columns)))
-                << query.lastError().text().toStdString();
             QStringList details;
-            while (query.next())
-                details << query.value(3).toString();
+            for (const QVector<QVariant> &row : ReadAll(db, QStringLiteral("EXPLAIN QUERY PLAN ") + TranslateToSqlite(sql, columns)).rows)
+                details << row.value(3).toString();
             return details.join(QLatin1Char('\n'));
         };
 
@@ -711,9 +704,7 @@ TEST(VenueIndexes, TheRunsLookUpsUseTheVenuesIndexes)
         EXPECT_EQ(outlet.count(QLatin1String("AUTOMATIC")), outlet.count(QLatin1String("AUTOMATIC COVERING INDEX (join key=?)")))
             << outlet.toStdString();
         EXPECT_EQ(outlet.count(QLatin1String("AUTOMATIC COVERING INDEX (join key=?) LEFT-JOIN")), 2) << outlet.toStdString();
-        db.close();
     }
-    QSqlDatabase::removeDatabase(connectionName);
 }
 
 // ---- the library's version ---------------------------------------------------------------------
@@ -736,8 +727,7 @@ TEST(SqliteVersion, AnOlderLibraryIsRefusedNamingBothVersions)
 TEST_F(VenueDatabase, CompoundSelectWithTopIsRejectedNotMisread)
 {
     const QString sql = TranslateToSqlite(QStringLiteral("select top 1 FD_No from Food union select FD_No from StoredWine"), m_columns);
-    QSqlQuery query(m_venue.Database());
-    EXPECT_FALSE(query.exec(sql));
+    EXPECT_THROW(TSqliteStatement(m_connection, sql).ReadAll(), EOleException);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 
 namespace {
 
-class QtSqlProviderTest : public ::testing::Test {
+class SqliteProviderTest : public ::testing::Test {
 protected:
-    QtSqlProviderTest() : connection(venue.ConnectionString())
+    SqliteProviderTest() : connection(venue.ConnectionString())
     {
         connection.Open();
     }
@@ -24,7 +24,7 @@ protected:
 
 } // namespace
 
-TEST_F(QtSqlProviderTest, InsertsReachColumnsAndTablesWhateverTheirNames)
+TEST_F(SqliteProviderTest, InsertsReachColumnsAndTablesWhateverTheirNames)
 {
     // Names that a quoting which trusts what looks quoted already, or splits at dots, would send
     // to another column, another table or a broken statement.
@@ -38,7 +38,7 @@ TEST_F(QtSqlProviderTest, InsertsReachColumnsAndTablesWhateverTheirNames)
               QStringList{QStringLiteral("1|2|3|4|5|-|-")});
 }
 
-TEST_F(QtSqlProviderTest, AValueRefusedOnAFreshStatementLeavesTheNextRowWhole)
+TEST_F(SqliteProviderTest, AValueRefusedOnAFreshStatementLeavesTheNextRowWhole)
 {
     venue.Exec(QStringLiteral("CREATE TABLE Stamped (Id TEXT, At DATETIME)"));
     const auto table = Provider().DescribeTable(QStringLiteral("Stamped"));

@@ -1,14 +1,13 @@
-// Statements run on the SQLite handle itself must read and bind every value as Qt's SQLite
-// driver does on the same connection (the rows a run writes and the conversions it applies
-// depend on the types that arrive), and must fail with SQLite's codes as the driver's errors did.
+// Statements on the SQLite connection read and bind every kind of value in the types the rest of
+// the program relies on (the rows a run writes and the conversions it applies depend on the types
+// that arrive), and fail with SQLite's codes.
 #include "base/Exception.h"
-#include "data/sqlite/SqliteHandle.h"
+#include "data/sqlite/SqliteConnection.h"
 #include "data/sqlite/SqliteStatement.h"
 #include "support/VenueDb.h"
 
 #include <QDateTime>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,99 +15,98 @@ namespace {
 
 class SqliteStatementTest : public ::testing::Test {
 protected:
-    sqlite3 *Handle() const { return SqliteHandle(venue.Database()); }
-
-    // Each value of each row as "type:value", the type as Qt names it and "null" for a null.
-    static QStringList Shown(const std::vector<QVector<QVariant>> &rows)
+    // Each value as "type:value", the type as Qt names it, "null" for a null, bytes in hex.
+    static QString Shown(const QVariant &value)
     {
-        QStringList shown;
-        for (const QVector<QVariant> &row : rows) {
-            for (const QVariant &value : row)
-                shown << QString::fromLatin1(value.metaType().name()) + QLatin1Char(':')
-                             + (value.isNull() ? QStringLiteral("null") : value.toString());
-        }
-        return shown;
+        const bool bytes = value.metaType().id() == QMetaType::QByteArray;
+        return QString::fromLatin1(value.metaType().name()) + QLatin1Char(':')
+               + (value.isNull() ? QStringLiteral("null")
+                  : bytes        ? QString::fromLatin1(value.toByteArray().toHex())
+                                 : value.toString());
     }
 
-    TVenueDb venue{QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlite/venue.sql")};
+    TVenueDb venue;
+    TSqliteConnection connection{venue.Path(), TSqliteConnection::Access::ExistingReadWrite};
 };
 
 } // namespace
 
-TEST_F(SqliteStatementTest, ReadsValuesAndColumnNamesAsQtsDriverDoes)
+TEST_F(SqliteStatementTest, ReadsEachKindOfValueAndTheColumnNames)
 {
     const QString sql = QStringLiteral(
         "SELECT 42 AS a, -9223372036854775807 - 1, 1.5 AS \"x\", 'text ', '中文', x'00ff41', NULL, '', 1e308 AS \"say \"\"hi\"\"\" "
         "UNION ALL SELECT NULL, 0, -0.25, '', NULL, x'', 'n', NULL, 3");
-    QSqlQuery qt(venue.Database());
-    ASSERT_TRUE(qt.exec(sql));
-    std::vector<QVector<QVariant>> qtRows;
-    QStringList qtColumns;
-    for (int i = 0; i < qt.record().count(); ++i)
-        qtColumns << qt.record().fieldName(i);
-    while (qt.next()) {
-        QVector<QVariant> row;
-        for (int i = 0; i < qt.record().count(); ++i)
-            row << qt.value(i);
-        qtRows.push_back(row);
+    const ResultSet result = TSqliteStatement(connection, sql).ReadAll();
+    EXPECT_TRUE(result.returnsRows);
+    // The names as SQLite gives them, without their double quotes.
+    EXPECT_EQ(result.columns, (QStringList{"a", "-9223372036854775807 - 1", "x", "'text '", "'中文'", "x'00ff41'", "NULL", "''",
+                                           "say hi"}));
+    const QStringList expected[] = {
+        {"qlonglong:42", "qlonglong:-9223372036854775808", "double:1.5", "QString:text ", "QString:中文", "QByteArray:00ff41",
+         "QString:null", "QString:", "double:1e+308"},
+        {"QString:null", "qlonglong:0", "double:-0.25", "QString:", "QString:null", "QByteArray:", "QString:n", "QString:null",
+         "qlonglong:3"},
+    };
+    ASSERT_EQ(result.rows.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        QStringList shown;
+        for (const QVariant &value : result.rows[r])
+            shown << Shown(value);
+        EXPECT_EQ(shown, expected[r]) << "row " << r;
     }
 
-    const ResultSet own = TSqliteStatement(Handle(), sql).ReadAll();
-    EXPECT_TRUE(own.returnsRows);
-    EXPECT_EQ(own.columns, qtColumns);
-    EXPECT_EQ(Shown(own.rows), Shown(qtRows));
-    ASSERT_EQ(own.rows.size(), 2u);
-    EXPECT_EQ(own.rows[0][5].toByteArray(), QByteArray("\x00\xff\x41", 3));
+    const ResultSet none = TSqliteStatement(connection, QStringLiteral("CREATE TABLE Plain (n)")).ReadAll();
+    EXPECT_FALSE(none.returnsRows);
+    EXPECT_TRUE(none.columns.isEmpty());
 }
 
-TEST_F(SqliteStatementTest, BindsEveryKindOfValueAsQtsDriverDoes)
+TEST_F(SqliteStatementTest, BindsEveryKindOfValue)
 {
-    venue.Exec(QStringLiteral("CREATE TABLE ByQt (n INTEGER PRIMARY KEY, v)"));
-    venue.Exec(QStringLiteral("CREATE TABLE ByHandle (n INTEGER PRIMARY KEY, v)"));
-    const QVector<QVariant> values = {
-        QVariant(),
-        QVariant(QString()),
-        QVariant(QStringLiteral("")),
-        QVariant(QStringLiteral("门店 01 ")),
-        QVariant(7),
-        QVariant(true),
-        QVariant(2.5),
-        QVariant(qlonglong(-9007199254740993LL)),
-        QVariant(4294967295u),
-        QVariant(qulonglong(18446744073709551615ULL)),
-        QVariant(QByteArray("\x00x", 2)),
-        QVariant(QByteArray()),
-        QVariant(QDateTime(QDate(2024, 1, 15), QTime(8, 30, 5, 120))),
-        QVariant(QDateTime()),
-        QVariant(QTime(23, 59, 58, 7)),
-        QVariant(QDate(2024, 2, 29)),
-        QVariant(QMetaType::fromType<QString>()),
+    venue.Exec(QStringLiteral("CREATE TABLE Bound (n INTEGER PRIMARY KEY, v)"));
+    const struct {
+        QVariant value;
+        const char *stored; // typeof(v)|quote(v)
+    } cases[] = {
+        {QVariant(), "null|NULL"},
+        {QVariant(QString()), "null|NULL"},
+        {QVariant(QStringLiteral("")), "text|''"},
+        {QVariant(QStringLiteral("门店 01 ")), "text|'门店 01 '"},
+        {QVariant(7), "integer|7"},
+        {QVariant(true), "integer|1"},
+        {QVariant(2.5), "real|2.5"},
+        {QVariant(qlonglong(-9007199254740993LL)), "integer|-9007199254740993"},
+        {QVariant(4294967295u), "integer|4294967295"},
+        {QVariant(qulonglong(18446744073709551615ULL)), "text|'18446744073709551615'"},
+        {QVariant(QByteArray("\x00x", 2)), "blob|X'0078'"},
+        {QVariant(QByteArray()), "null|NULL"},
+        {QVariant(QDateTime(QDate(2024, 1, 15), QTime(8, 30, 5, 120))), "text|'2024-01-15T08:30:05.120'"},
+        {QVariant(QDateTime()), "null|NULL"},
+        {QVariant(QTime(23, 59, 58, 7)), "text|'23:59:58.007'"},
+        {QVariant(QDate(2024, 2, 29)), "text|'2024-02-29'"},
+        {QVariant(QMetaType::fromType<QString>()), "null|NULL"},
+        {QVariant(QUuid()), "null|NULL"},
     };
-    QSqlQuery qt(venue.Database());
-    ASSERT_TRUE(qt.prepare(QStringLiteral("INSERT INTO ByQt (v) VALUES (?)")));
-    TSqliteStatement own(Handle(), QStringLiteral("INSERT INTO ByHandle (v) VALUES (?)"));
-    for (const QVariant &value : values) {
-        qt.bindValue(0, value);
-        ASSERT_TRUE(qt.exec()) << value.typeName();
-        own.Run({value});
+    TSqliteStatement insert(connection, QStringLiteral("INSERT INTO Bound (v) VALUES (?)"));
+    QStringList expected;
+    for (const auto &c : cases) {
+        insert.Run({c.value});
+        expected << QString::number(expected.size() + 1) + QLatin1Char('|') + QString::fromUtf8(c.stored);
     }
-    const QString shown = QStringLiteral("SELECT n, typeof(v), quote(v) FROM %1 ORDER BY n");
-    EXPECT_EQ(venue.Rows(shown.arg(QStringLiteral("ByHandle"))), venue.Rows(shown.arg(QStringLiteral("ByQt"))));
-    EXPECT_EQ(venue.Rows(QStringLiteral("SELECT count(*) FROM ByHandle")), QStringList{QString::number(values.size())});
+    EXPECT_EQ(venue.Rows(QStringLiteral("SELECT n, typeof(v), quote(v) FROM Bound ORDER BY n")), expected);
 }
 
 TEST_F(SqliteStatementTest, FailsWithSqlitesCodeAndRunsAgainAfterAFailure)
 {
     venue.Exec(QStringLiteral("CREATE TABLE Keyed (k TEXT PRIMARY KEY)"));
-    TSqliteStatement insert(Handle(), QStringLiteral("INSERT INTO Keyed (k) VALUES (?)"));
+    TSqliteStatement insert(connection, QStringLiteral("INSERT INTO Keyed (k) VALUES (?)"));
     insert.Run({QStringLiteral("A")});
     try {
         insert.Run({QStringLiteral("A")});
         FAIL() << "a duplicate key was written";
     } catch (const EOleException &error) {
         EXPECT_EQ(error.ErrorCode(), ResultCode::Constraint);
-        EXPECT_EQ(error.NativeError() & 0xFF, SQLITE_CONSTRAINT);
-        EXPECT_TRUE(error.Message().contains(QLatin1String("UNIQUE constraint failed"))) << error.Message().toStdString();
+        EXPECT_EQ(error.NativeError(), SQLITE_CONSTRAINT_PRIMARYKEY);
+        EXPECT_EQ(error.Message(), QStringLiteral("UNIQUE constraint failed: Keyed.k"));
     }
     insert.Run({QStringLiteral("B")});
     EXPECT_EQ(venue.Rows(QStringLiteral("SELECT k FROM Keyed ORDER BY k")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -128,11 +126,24 @@ TEST_F(SqliteStatementTest, FailsWithSqlitesCodeAndRunsAgainAfterAFailure)
     };
     for (const Refused &c : refused) {
         try {
-            TSqliteStatement(Handle(), QString::fromUtf8(c.sql)).ReadAll();
+            TSqliteStatement(connection, QString::fromUtf8(c.sql)).ReadAll();
             ADD_FAILURE() << c.sql << " ran";
         } catch (const EOleException &error) {
             EXPECT_EQ(error.ErrorCode(), c.resultCode) << c.sql;
             EXPECT_EQ(error.Message(), QString::fromUtf8(c.message)) << c.sql;
         }
     }
+}
+
+TEST_F(SqliteStatementTest, BindsTheValuesOfAReadToItsPlaceholders)
+{
+    venue.Exec(QStringLiteral("CREATE TABLE Named (k TEXT, n INTEGER)"));
+    venue.Exec(QStringLiteral("INSERT INTO Named VALUES ('a', 1), ('b', 2), ('b', 3)"));
+    TSqliteStatement read(connection, QStringLiteral("SELECT n FROM Named WHERE k = ? AND n >= ? ORDER BY n"));
+    EXPECT_EQ(read.ReadAll({QStringLiteral("b"), 3}).rows.size(), 1u);
+    // Read again with other values: the statement was reset.
+    const ResultSet both = read.ReadAll({QStringLiteral("b"), 0});
+    ASSERT_EQ(both.rows.size(), 2u);
+    EXPECT_EQ(both.rows[1][0], QVariant(qlonglong(3)));
+    EXPECT_THROW(read.ReadAll({QStringLiteral("b")}), EOleException);
 }

@@ -1,0 +1,1 @@
+Select * from CKY_YingYeXiaoShouMingXi LIMIT 0

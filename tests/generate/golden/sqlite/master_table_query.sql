@@ -1,0 +1,1 @@
+select * from CKY_YingYeXiaoShou LIMIT 0

@@ -1,0 +1,1 @@
+Select * from PrintFoodSet where PFS_CangKuID>0
