@@ -54,15 +54,19 @@ set(SALESDOCS_CORE_SOURCES
   src/data/sqlite/SqliteStrictSum.cpp
   src/data/sqlite/SqliteVersion.cpp
   # src/data/sqlserver/
+  src/data/sqlserver/OdbcBoundParameters.cpp
   src/data/sqlserver/OdbcConnection.cpp
   src/data/sqlserver/OdbcDiagnostics.cpp
   src/data/sqlserver/OdbcDriverList.cpp
   src/data/sqlserver/OdbcDrivers.cpp
   src/data/sqlserver/OdbcHandle.cpp
+  src/data/sqlserver/OdbcInsertText.cpp
+  src/data/sqlserver/OdbcInserts.cpp
   src/data/sqlserver/OdbcParameter.cpp
   src/data/sqlserver/OdbcProvider.cpp
   src/data/sqlserver/OdbcStatement.cpp
   src/data/sqlserver/OdbcText.cpp
+  src/data/sqlserver/OdbcWatchdog.cpp
   src/data/sqlserver/SqlServerTarget.cpp
   src/data/sqlserver/WindowsDrivers.cpp
   # src/generate/

@@ -52,6 +52,11 @@ void TConsoleRunHost::ShowCompletion(const QString &text)
     Print(m_completion, text);
 }
 
+void TConsoleRunHost::ShowNote(const QString &text)
+{
+    Print(stderr, text);
+}
+
 void TConsoleRunHost::ShowNotOpened()
 {
     // The window says nothing for the provider's failures here; a script needs a line.

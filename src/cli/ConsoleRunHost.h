@@ -20,6 +20,8 @@ public:
     void ShowMessage(const QString &text) override;
     void ShowCompletion(const QString &text) override;
     void ShowNotOpened() override;
+    // On standard error, after the day's prefix; not one of the run's messages.
+    void ShowNote(const QString &text) override;
     void SetStatusText(const QString &text) override;
     void OutletStarted(int index, int count) override;
     void MasterRowWritten(int32_t documentId, const Outlet &outlet, const MasterRow &row) override;

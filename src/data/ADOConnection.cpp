@@ -2,6 +2,7 @@
 
 #include "base/Exception.h"
 #include "data/Backends.h"
+#include "data/Provider.h"
 
 TADOConnection::TADOConnection() = default;
 
@@ -14,7 +15,7 @@ TADOConnection::~TADOConnection()
 
 bool TADOConnection::Connected() const
 {
-    return m_provider != nullptr;
+    return m_provider != nullptr && !m_provider->Lost();
 }
 
 void TADOConnection::SetConnected(bool connected)
@@ -27,6 +28,10 @@ void TADOConnection::SetConnected(bool connected)
 
 void TADOConnection::Open()
 {
+    // A backend connection that the server or the network dropped is opened anew with the same
+    // string, but not under a transaction that began on it: that one fails until it ends.
+    if (m_provider && m_provider->Lost() && !m_inTransaction)
+        Close();
     if (m_provider)
         return;
     m_provider = OpenBackend(m_connectionString);

@@ -15,11 +15,13 @@ public:
     TADOConnection(const TADOConnection &) = delete;
     TADOConnection &operator=(const TADOConnection &) = delete;
 
+    // False also for a backend connection that the server or the network dropped.
     bool Connected() const;
     // true opens with the current connection string; false closes. Nothing when already so.
     void SetConnected(bool connected);
-    // Throws EOleException for a connection that cannot be made, EDatabaseError for an
-    // unreadable connection string.
+    // Nothing when open; a backend connection that was dropped is closed and opened anew (outside
+    // a transaction). Throws EOleException for a connection that cannot be made, EDatabaseError
+    // for an unreadable connection string.
     void Open();
     void Close();
 

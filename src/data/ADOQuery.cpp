@@ -1,5 +1,7 @@
 #include "data/ADOQuery.h"
 
+#include <utility>
+
 #include "data/ADOConnection.h"
 #include "data/BaseTable.h"
 #include "base/Exception.h"
@@ -96,6 +98,7 @@ void TADOQuery::Close()
     m_current = 0;
     m_target.reset();
     m_pending.reset();
+    m_keyTicket = 0;
 }
 
 bool TADOQuery::Active() const
@@ -211,10 +214,11 @@ void TADOQuery::Post()
     }
     if (!m_connection->Connected())
         throw EDatabaseError(QStringLiteral("不能保存该行: 数据库连接已关闭"));
-    const QVariant key = m_connection->Provider().InsertRow(*target.table, m_postedColumns, values);
+    const PostedRow posted = m_connection->Provider().PostRow(*target.table, m_postedColumns, values);
     QVector<QVariant> stored = std::move(m_pending->values);
-    if (target.identityIndex >= 0 && !key.isNull())
-        stored[target.identityIndex] = key;
+    m_keyTicket = target.identityIndex >= 0 ? posted.ticket : 0;
+    if (target.identityIndex >= 0 && !posted.key.isNull())
+        stored[target.identityIndex] = posted.key;
     m_pending.reset();
     m_droppedRows += static_cast<int>(m_result.rows.size());
     m_result.rows.clear();
@@ -227,12 +231,18 @@ bool TADOQuery::Inserting() const
     return m_pending.has_value();
 }
 
-QVariant TADOQuery::ValueAt(int index) const
+QVariant TADOQuery::ValueAt(int index)
 {
     if (m_pending)
         return m_pending->values.value(index);
     if (!m_active || m_current >= static_cast<int>(m_result.rows.size()))
         return QVariant();
+    if (m_keyTicket != 0 && m_target && index == m_target->identityIndex) {
+        const quint64 ticket = std::exchange(m_keyTicket, 0);
+        const QVariant key = m_connection->Provider().PostedRowKey(ticket);
+        if (!key.isNull())
+            m_result.rows[m_current][index] = key;
+    }
     return m_result.rows[m_current].value(index);
 }
 

@@ -2,7 +2,9 @@
 // A query on a connection. Open runs its statement and keeps the whole result in memory. On the
 // result of a query that reads one table ("select top 0 * from T") rows can be inserted: Insert,
 // assignments through FieldByName, Post. Post writes only the columns assigned, with bound
-// values, and leaves the stored row current with the key the database generated.
+// values, and leaves the stored row current with the key the database generated. A backend may
+// send posted rows in batches (see IProvider::PostRow); the key of the row posted last is then
+// read when its field is.
 #include "data/Field.h"
 #include "data/Provider.h"
 
@@ -65,7 +67,8 @@ private:
         QVector<bool> assigned;
     };
 
-    QVariant ValueAt(int index) const;
+    // Not const: the key of a posted row may be read from the backend only when asked for.
+    QVariant ValueAt(int index);
     void AssignAt(int index, const QVariant &value);
     void CheckActive() const;
     const InsertTarget &Target();
@@ -82,6 +85,8 @@ private:
     int m_current = 0;
     std::optional<InsertTarget> m_target;
     std::optional<PendingRow> m_pending;
+    // The ticket for the generated key of the row posted last, while the backend holds it back.
+    quint64 m_keyTicket = 0;
     // The columns of the previous post, reused while each row assigns the same ones.
     QVector<bool> m_postedAssigned;
     QStringList m_postedColumns;

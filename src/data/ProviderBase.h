@@ -16,6 +16,9 @@ public:
     ResultSet Execute(const QString &sql) final;
     std::shared_ptr<const TableInfo> DescribeTable(const QString &table) final;
     QVariant InsertRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) final;
+    // Inserts at once; a backend that gathers rows overrides both.
+    PostedRow PostRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) override;
+    QVariant PostedRowKey(quint64 ticket) override;
     void BeginTransaction(TransactionMode mode) final;
     void CommitTransaction() final;
     void RollbackTransaction() final;
@@ -31,6 +34,7 @@ protected:
 
     // Drops the table descriptions, for a schema that has changed.
     void ForgetSchema();
+    bool InTransaction() const { return m_inTransaction; }
 
     // ---- what each backend supplies -----------------------------------------------------------
     // Called before a statement runs or a table is described: where the schema can change under
@@ -45,8 +49,13 @@ protected:
     virtual ResultSet RunStatement(const QString &sql) = 0;
     // Inserts one row, as InsertRow.
     virtual QVariant RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values) = 0;
+    // A backend that gathers posted rows sends them here, before any other statement and the
+    // commit; it forgets them at a rollback.
+    virtual void SendPostedRows() {}
+    virtual void DropPostedRows() {}
 
 private:
     const TransactionTexts m_transactions;
+    bool m_inTransaction = false;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
 };

@@ -11,6 +11,8 @@ namespace {
 
 const char SqlErrorFileName[] = "SQLError.log";
 
+} // namespace
+
 void WriteSqlErrorFile(const QString &sqlText)
 {
     // QSaveFile replaces the file only once the whole text is written; where no temporary file can
@@ -26,8 +28,6 @@ void WriteSqlErrorFile(const QString &sqlText)
     }
     file.commit();
 }
-
-} // namespace
 
 bool OpenGuarded(TADOQuery &query)
 {

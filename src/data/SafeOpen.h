@@ -8,6 +8,8 @@
 // - any other Exception: its message through MsgBox(message, 0), false.
 // Exceptions not derived from Exception pass on.
 
+#include <QString>
+
 class TADOQuery;
 
 bool SafeOpen(TADOQuery &query);
@@ -16,3 +18,7 @@ bool SafeOpen(TADOQuery &query);
 // Exception other than the provider's passes on. A caller that holds a transaction uses it to end
 // the transaction before it reports, so that nothing stays locked while the operator reads.
 bool OpenGuarded(TADOQuery &query);
+
+// Writes the text to "SQLError.log" in the current directory, replacing an earlier file; a
+// failure to write is not reported.
+void WriteSqlErrorFile(const QString &text);

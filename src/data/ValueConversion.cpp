@@ -74,12 +74,12 @@ int64_t DoubleToLargeInt(double value)
     return static_cast<int64_t>(rounded);
 }
 
+} // namespace
+
 QString DateTimeToText(const QDateTime &value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
-
-} // namespace
 
 ColumnKind ClassifyDeclaredType(const QString &declaredType)
 {
@@ -254,10 +254,10 @@ QVariant ConvertForColumn(const QVariant &value, ColumnKind kind)
     case ColumnKind::Text:
         return QVariant(VariantToString(value));
     case ColumnKind::DateTime:
-        if (typeId == QMetaType::QDateTime)
-            return QVariant(DateTimeToText(value.toDateTime()));
+        // Kept a date-time: a backend binds it as one (SQL Server, where text would be read by
+        // the login's DATEFORMAT) or stores its own text form of it (SQLite).
         if (typeId == QMetaType::QDate)
-            return QVariant(DateTimeToText(value.toDate().startOfDay()));
+            return QVariant(value.toDate().startOfDay());
         return value;
     case ColumnKind::Other:
         break;

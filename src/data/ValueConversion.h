@@ -3,6 +3,7 @@
 // generation relies on: NULL reads as 0 or empty text, a fraction read as an integer rounds to
 // nearest with halves to even, text read as a number must be one.
 #include <QString>
+#include <QDateTime>
 #include <QVariant>
 #include <cstdint>
 
@@ -32,8 +33,11 @@ int32_t VariantToInteger(const QVariant &value);
 QString VariantToString(const QVariant &value);
 // The shortest text that reads back as the same double, without an exponent for ordinary values.
 QString FloatToText(double value);
+// A date-time as text, yyyy-MM-dd HH:mm:ss.zzz: the form SQLite venues store.
+QString DateTimeToText(const QDateTime &value);
 
 // The value as the column stores it: an integer column takes integers (text must be an integer
-// text, a fraction rounds as on reading), a real column doubles, a text column text. NULL stays
-// NULL. Throws EConvertError when the value does not fit the column.
+// text, a fraction rounds as on reading), a real column doubles, a text column text, a date-time
+// column a date-time (a date at its midnight; text stays text). NULL stays NULL. Throws
+// EConvertError when the value does not fit the column.
 QVariant ConvertForColumn(const QVariant &value, ColumnKind kind);

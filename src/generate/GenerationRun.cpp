@@ -38,6 +38,29 @@ struct Refusal {
     const QString &message;
 };
 
+// The check of the interface mode compares a text literal without N, which SQL Server reads in the
+// code page of the database's collation: in a database whose code page is not 936 the Chinese name
+// cannot match, and the check finds no row however the venue is set up. The operator's message
+// stays what it is; SQLError.log and the host's note name the likely cause.
+void NoteForeignCollation(TADOConnection &connection, IRunHost &host)
+{
+    std::optional<TextCollation> collation;
+    try {
+        collation = connection.Provider().DatabaseCollation();
+    } catch (const Exception &) {
+        return; // the note is a help, not a condition of the refusal
+    }
+    if (!collation || collation->codePage == 936)
+        return;
+    const QString note = QStringLiteral("检查仓库接口模式的语句没有找到参数行。场所数据库的排序规则 %1 使用代码页 %2，不是 936："
+                                        "语句中不带 N 的中文文字在这个代码页里无法表示，所以找不到这一行。"
+                                        "场所数据库应使用代码页 936 的排序规则，如 Chinese_PRC_CI_AS。")
+                             .arg(collation->name)
+                             .arg(collation->codePage);
+    WriteSqlErrorFile(RunStatements::kParameterCheck + QStringLiteral("\r\n-- ") + note + QStringLiteral("\r\n"));
+    host.ShowNote(note);
+}
+
 // The checks before anything is written, in their order; the first that fails refuses. Without
 // the check for existing documents when those are what the run is compared with.
 std::optional<Refusal> FailedCheck(TADOQuery &check, const IRunHost &host, bool documentsMayExist)
@@ -160,8 +183,11 @@ RunReport RunGeneration(TADOConnection &connection, IRunHost &host, const RunOpt
         return report;
     };
 
-    if (const std::optional<Refusal> refusal = FailedCheck(check, host, options.readStored))
+    if (const std::optional<Refusal> refusal = FailedCheck(check, host, options.readStored)) {
+        if (refusal->reason == RunRefusal::NoModeSetting)
+            NoteForeignCollation(connection, host);
         return refuse(*refusal);
+    }
 
     const uint32_t createdTime = DateTimeToUnixTime(Now());
 

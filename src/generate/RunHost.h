@@ -22,6 +22,10 @@ public:
     // provider's other failures went unreported. The window adds nothing; a host whose caller
     // needs a reason for every failure (the headless command) overrides it.
     virtual void ShowNotOpened() {}
+    // What a technician should know about a refusal beyond its message (the venue database's
+    // collation, when the check of the interface mode finds nothing); the window shows the
+    // operator only the message, and the note is in SQLError.log. The headless command prints it.
+    virtual void ShowNote(const QString & /*text*/) {}
     virtual void SetStatusText(const QString &text) = 0;
     // Called before each outlet is written; hosts that show progress override it.
     virtual void OutletStarted(int /*index*/, int /*count*/) {}

@@ -106,6 +106,9 @@ const StatementCase statementCases[] = {
 TEST_P(BackendTest, StatementErrorsCarryTheCodesOfTheDesignNote)
 {
     venue->Exec(QStringLiteral("insert into Food (FD_No, FD_Name, FD_WaveInterFaceCode) values ('F1', '啤酒', 1)"));
+    // A server converts the date text when it compares it with a row's date: on an empty table
+    // it never does, and reports no error.
+    venue->Exec(QStringLiteral("insert into His_Master (MT_ID, MT_Date) values ('M1', %1)").arg(venue->Date(2024, 1, 15)));
     TADOConnection connection(venue->ConnectionString());
     for (const StatementCase &c : statementCases) {
         if (c.sqlServerOnly && venue->Kind() != VenueBackend::SqlServer)

@@ -1,44 +1,86 @@
 #pragma once
-// A scripted SQL Server endpoint on a loopback port, for the tests of the SQL Server path that need
-// the real FreeTDS driver and Qt's ODBC driver on the other side but no server: it speaks enough
-// of the TDS protocol (pre-login, login, a token stream per request, cancel) for FreeTDS to log
-// in and run statements, and answers each request by the first rule whose text the request holds.
-// It records what the driver sent at login, so that a test sees the password as it arrived.
-#include <QByteArray>
-#include <QString>
+// A SQL Server endpoint on a loopback port, for the tests of the SQL Server path that need the real
+// FreeTDS driver on the other side but no server. It speaks enough of the TDS protocol (pre-login,
+// login, batches, remote procedure calls, cancels) for FreeTDS to log in and run statements, and
+// serves any number of clients at once, each on a thread of its own.
+//
+// A request is answered by the latest rule whose text the request's statement holds (for
+// sp_execute, the statement prepared under its handle) or that names the procedure it calls,
+// else by the client's session (see TTdsSession; TdsVenue.h runs the statements on a SQLite
+// venue), else with an empty success.
+// Replies are framed as a server frames them: prepared handles, return statuses, output
+// parameters, packets of the size the client asked for. The endpoint can also behave as a server
+// and a network misbehave: refuse a login, hold or dribble its replies, fall silent, drop
+// connections. It counts what each client sent and received.
+#include "support/TdsRequests.h"
+#include "support/TdsTokens.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QStringList>
+
 #include <atomic>
-#include <cstdint>
+#include <cstdio>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+// Answers the requests of one client connection that no rule answers.
+class TTdsSession {
+public:
+    virtual ~TTdsSession() = default;
+    virtual Tds::Reply Answer(const Tds::Request &request) = 0;
+};
+
 class TTdsEndpoint {
 public:
-    struct Login {
-        QString user;
-        QString password;
-        QString database;
+    using Login = Tds::Login;
+
+    // How a reply travels: held for delayMs first (a network's latency; pre-login and login
+    // replies too), then, with chunkBytes, sent that many bytes at a time with chunkGapMs between
+    // (a slow link or a server that streams a long result). A cancel from the client makes the
+    // rest go at once.
+    struct Delivery {
+        int delayMs = 0;
+        int chunkBytes = 0;
+        int chunkGapMs = 0;
     };
 
-    // A result column: a varchar in the Chinese_PRC_CI_AS collation (code page 936), an nvarchar,
-    // or a bigint.
-    struct Column {
-        QString name;
-        uint8_t type;
-        uint16_t maxBytes;
+    // What one client connection did. Requests are the messages after the login: batches,
+    // procedure calls, cancels; each is one round trip. Bytes are counted with packet headers.
+    struct ClientStats {
+        int client = 0; // 1, 2, ... in the order of connection
+        std::optional<Login> login;
+        std::optional<int> encryption; // the client's pre-login choice (see PreLoginEncryption)
+        int requests = 0;
+        qint64 bytesSent = 0;     // by the client, pre-login and login included
+        qint64 bytesReceived = 0; // by the client
+        std::vector<Tds::Request> log;
+        bool open = true;
+
+        int Cancels() const
+        {
+            int count = 0;
+            for (const Tds::Request &r : log)
+                count += r.kind == Tds::Request::Kind::Attention ? 1 : 0;
+            return count;
+        }
+        int Calls(const QString &procedure) const
+        {
+            int count = 0;
+            for (const Tds::Request &r : log)
+                count += r.procedure == procedure ? 1 : 0;
+            return count;
+        }
     };
-    static Column VarcharCp936(const QString &name, uint16_t length) { return {name, 0xA7, length}; }
-    static Column NVarchar(const QString &name, uint16_t length) { return {name, 0xE7, uint16_t(length * 2)}; }
-    static Column BigInt(const QString &name) { return {name, 0x26, 8}; }
-    using Row = std::vector<std::optional<QByteArray>>; // a column's bytes as the server keeps them
 
     TTdsEndpoint()
     {
@@ -47,24 +89,22 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 4) != 0
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_listener, 16) != 0
             || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             throw std::runtime_error("cannot listen on the loopback interface");
         m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
+        m_acceptor = std::thread([this] { Accept(); });
     }
 
     ~TTdsEndpoint()
     {
         m_stopping = true;
         ::shutdown(m_listener, SHUT_RDWR);
+        m_acceptor.join();
         ::close(m_listener);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_client >= 0)
-                ::shutdown(m_client, SHUT_RDWR);
-        }
-        m_thread.join();
+        DropClients();
+        for (const auto &client : m_clients)
+            client->thread.join();
     }
 
     TTdsEndpoint(const TTdsEndpoint &) = delete;
@@ -72,164 +112,342 @@ public:
 
     int Port() const { return m_port; }
 
-    // A request holding `text` gets these tokens (Done() at least) as its answer.
-    void Answer(const QString &text, const QByteArray &tokens) { AddRule(text, tokens, false); }
-    // A request holding `text` gets no answer, until the client cancels it.
-    void Ignore(const QString &text) { AddRule(text, {}, true); }
+    // ---- answers ---------------------------------------------------------------------------------
+    // A request holding `text` (or calling the procedure of that name) gets this reply.
+    void Answer(const QString &text, const Tds::Reply &reply, std::optional<Delivery> delivery = std::nullopt)
+    {
+        AddRule({text, Action::Reply, reply, delivery});
+    }
+    // ... gets no answer until the client cancels it.
+    void Ignore(const QString &text) { AddRule({text, Action::Ignore, {}, {}}); }
+    // ... gets no answer at all, not even to the cancel: a peer that has stopped.
+    void Mute(const QString &text) { AddRule({text, Action::Mute, {}, {}}); }
+    // ... has its connection closed instead of an answer.
+    void Drop(const QString &text) { AddRule({text, Action::Drop, {}, {}}); }
+    // Each new connection gets a session of its own for what no rule answers.
+    void SetSessions(std::function<std::unique_ptr<TTdsSession>()> factory)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessions = std::move(factory);
+    }
 
+    // ---- the network and the server ----------------------------------------------------------
+    void SetDelivery(const Delivery &delivery)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_delivery = delivery;
+    }
+    // Every connection is closed when it sends its request number n + 1.
+    void DropAfter(int requests) { m_dropAfter = requests; }
+    // Closes every open client connection now.
+    void DropClients()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto &client : m_clients) {
+            if (client->fd >= 0)
+                ::shutdown(client->fd, SHUT_RDWR);
+        }
+    }
+    // Logins with another password are refused (18456).
+    void RequirePassword(const QString &password)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_password = password;
+    }
+    // Logins to another database are refused (4060, then 18456).
+    void SetDatabases(const QStringList &databases)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_databases = databases;
+    }
+
+    // ---- what happened -------------------------------------------------------------------------
     std::optional<Login> LastLogin() const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_login;
+        return m_lastLogin;
     }
-    // How many requests held `text`.
+    // How many requests, of all clients, had a statement holding `text`.
     int Requests(const QString &text) const
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
         int count = 0;
-        for (const QByteArray &request : m_requests)
-            count += request.contains(Utf16(text)) ? 1 : 0;
+        for (const ClientStats &client : Clients()) {
+            for (const Tds::Request &r : client.log)
+                count += r.text.contains(text) ? 1 : 0;
+        }
         return count;
     }
-
-    static QByteArray Done(uint16_t status = 0, uint64_t rows = 0)
+    std::vector<ClientStats> Clients() const
     {
-        QByteArray token(1, char(0xFD));
-        AppendLe(token, status, 2);
-        AppendLe(token, 0, 2);
-        AppendLe(token, rows, 8);
-        return token;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<ClientStats> stats;
+        for (const auto &client : m_clients)
+            stats.push_back(client->stats);
+        return stats;
     }
-    static QByteArray DoneWithError() { return Done(0x0002); }
-
-    // An error message (severity 11 and up) or, info = true, an informational one.
-    static QByteArray Message(int number, int state, int severity, const QString &text, bool info = false)
+    int OpenClients() const
     {
-        QByteArray body;
-        AppendLe(body, uint32_t(number), 4);
-        body.append(char(state));
-        body.append(char(severity));
-        AppendLe(body, uint16_t(text.size()), 2);
-        body.append(Utf16(text));
-        body.append(BVarchar(QStringLiteral("endpoint")));
-        body.append(BVarchar(QString()));
-        AppendLe(body, 1, 4);
-        QByteArray token(1, char(info ? 0xAB : 0xAA));
-        AppendLe(token, uint16_t(body.size()), 2);
-        return token + body;
-    }
-
-    static QByteArray Rows(const std::vector<Column> &columns, const std::vector<Row> &rows)
-    {
-        QByteArray tokens(1, char(0x81));
-        AppendLe(tokens, uint16_t(columns.size()), 2);
-        for (const Column &column : columns) {
-            AppendLe(tokens, 0, 4); // user type
-            AppendLe(tokens, 0x0001, 2); // nullable
-            tokens.append(char(column.type));
-            if (column.type == 0x26) {
-                tokens.append(char(column.maxBytes));
-            } else {
-                AppendLe(tokens, column.maxBytes, 2);
-                // Chinese_PRC_CI_AS: LCID 0x0804, case, kana and width ignored; sort id 0.
-                tokens.append(QByteArray::fromHex("0408d00000"));
-            }
-            tokens.append(BVarchar(column.name));
-        }
-        for (const Row &row : rows) {
-            tokens.append(char(0xD1));
-            for (size_t i = 0; i < columns.size(); ++i) {
-                const std::optional<QByteArray> &value = row.at(i);
-                if (columns[i].type == 0x26) {
-                    tokens.append(char(value ? value->size() : 0));
-                } else {
-                    AppendLe(tokens, value ? uint16_t(value->size()) : 0xFFFF, 2);
-                }
-                if (value)
-                    tokens.append(*value);
-            }
-        }
-        return tokens + Done(0x0010, rows.size());
-    }
-
-    static QByteArray BigIntBytes(int64_t value)
-    {
-        QByteArray bytes;
-        AppendLe(bytes, uint64_t(value), 8);
-        return bytes;
-    }
-    static QByteArray Utf16(const QString &text)
-    {
-        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        int open = 0;
+        for (const ClientStats &client : Clients())
+            open += client.open ? 1 : 0;
+        return open;
     }
 
 private:
+    enum class Action { Reply, Ignore, Mute, Drop };
     struct Rule {
-        QByteArray match;
-        QByteArray tokens;
-        bool silent;
+        QString text;
+        Action action;
+        Tds::Reply reply;
+        std::optional<Delivery> delivery;
+    };
+    struct Prepared {
+        QString text;
+        QString definitions;
+    };
+    struct Client {
+        int fd = -1;
+        std::thread thread;
+        ClientStats stats;
+        // Used by the client's own thread only.
+        std::unique_ptr<TTdsSession> session;
+        std::map<int32_t, Prepared> prepared;
+        int packetBytes = Tds::DefaultPacketBytes;
     };
 
-    void AddRule(const QString &text, const QByteArray &tokens, bool silent)
+    void AddRule(Rule rule)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_rules.push_back({Utf16(text), tokens, silent});
+        m_rules.push_back(std::move(rule));
     }
 
-    static void AppendLe(QByteArray &bytes, uint64_t value, int size)
+    void Accept()
     {
-        for (int i = 0; i < size; ++i)
-            bytes.append(char((value >> (8 * i)) & 0xFF));
-    }
-    static QByteArray BVarchar(const QString &text)
-    {
-        return QByteArray(1, char(text.size())) + Utf16(text);
-    }
-    static uint16_t Le16(const QByteArray &bytes, int at)
-    {
-        return uint16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8));
-    }
-
-    static bool ReadAll(int fd, char *buffer, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::recv(fd, buffer, size, 0);
-            if (n <= 0)
-                return false;
-            buffer += n;
-            size -= size_t(n);
+        while (!m_stopping) {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto client = std::make_unique<Client>();
+            client->fd = fd;
+            client->stats.client = int(m_clients.size()) + 1;
+            Client *raw = client.get();
+            client->thread = std::thread([this, raw] { Serve(*raw); });
+            m_clients.push_back(std::move(client));
         }
+    }
+
+    // The session lives on the client's thread, as the database connections it may hold require.
+    void Serve(Client &client)
+    {
+        std::function<std::unique_ptr<TTdsSession>()> sessions;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            sessions = m_sessions;
+        }
+        if (sessions)
+            client.session = sessions();
+        ServeUntilClosed(client);
+        client.session.reset();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ::close(client.fd);
+        client.fd = -1;
+        client.stats.open = false;
+    }
+
+    template <typename Change>
+    void Update(Client &client, Change change)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        change(client.stats);
+    }
+
+    void ServeUntilClosed(Client &client)
+    {
+        for (;;) {
+            const std::optional<Tds::Message> message = Tds::ReadMessage(client.fd);
+            if (!message)
+                return;
+            Update(client, [&](ClientStats &s) { s.bytesSent += message->wireBytes; });
+            if (message->type == Tds::PreLoginMessage) {
+                Update(client, [&](ClientStats &s) { s.encryption = Tds::PreLoginEncryption(message->payload); });
+                Send(client, PreLoginAnswer(), CurrentDelivery());
+            } else if (message->type == Tds::LoginMessage) {
+                if (!LogIn(client, Tds::ReadLogin(message->payload)))
+                    return;
+            } else if (!Handle(client, Tds::ReadRequest(*message))) {
+                return;
+            }
+        }
+    }
+
+    // False when the login is refused; the connection is then closed, as a server closes it.
+    bool LogIn(Client &client, const Login &login)
+    {
+        QByteArray tokens;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lastLogin = login;
+            client.stats.login = login;
+            const QString failed = QStringLiteral("Login failed for user '%1'.").arg(login.user);
+            if (!m_databases.isEmpty() && !m_databases.contains(login.database, Qt::CaseInsensitive)) {
+                tokens = Tds::MessageToken(4060, 1, 11,
+                                           QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.").arg(login.database))
+                         + Tds::MessageToken(18456, 1, 14, failed);
+            } else if (m_password && *m_password != login.password) {
+                tokens = Tds::MessageToken(18456, 1, 14, failed);
+            }
+        }
+        if (!tokens.isEmpty()) {
+            Send(client, tokens + Tds::Done(Tds::DoneError), CurrentDelivery());
+            return false;
+        }
+        client.packetBytes = login.packetBytes;
+        const QByteArray reply = Tds::LoginAckToken() + Tds::EnvChangeToken(1, login.database, QStringLiteral("master"))
+                                 + Tds::EnvChangeToken(4, QString::number(login.packetBytes), QString::number(Tds::DefaultPacketBytes))
+                                 + Tds::Done();
+        Send(client, reply, CurrentDelivery());
         return true;
     }
 
-    // One message, however many packets it spans; its type, or 0 at the end of the connection.
-    static int ReadMessage(int fd, QByteArray *payload)
+    // False when the connection is to be closed.
+    bool Handle(Client &client, Tds::Request request)
     {
-        payload->clear();
-        for (;;) {
-            char header[8];
-            if (!ReadAll(fd, header, sizeof header))
-                return 0;
-            const int length = (uint8_t(header[2]) << 8) | uint8_t(header[3]);
-            QByteArray body(length - 8, '\0');
-            if (!ReadAll(fd, body.data(), size_t(body.size())))
-                return 0;
-            payload->append(body);
-            if (header[1] & 0x01)
-                return uint8_t(header[0]);
+        // sp_execute runs the statement prepared under its handle.
+        if (request.handle && request.procedure == QLatin1String("sp_execute")) {
+            const auto found = client.prepared.find(*request.handle);
+            if (found != client.prepared.end()) {
+                request.text = found->second.text;
+                request.definitions = found->second.definitions;
+                Tds::NameArguments(request);
+            }
+        }
+        int count = 0;
+        Update(client, [&](ClientStats &s) {
+            s.log.push_back(request);
+            count = ++s.requests;
+        });
+        if (m_trace)
+            Trace(client, request);
+        if (m_dropAfter > 0 && count > m_dropAfter)
+            return false;
+        if (request.kind == Tds::Request::Kind::Attention) {
+            Send(client, Tds::Done(Tds::DoneAttention), CurrentDelivery());
+            return true;
+        }
+        const std::optional<Rule> rule = FindRule(request);
+        const Action action = rule ? rule->action : Action::Reply;
+        if (action == Action::Drop)
+            return false;
+        if (action == Action::Mute) {
+            while (Tds::ReadMessage(client.fd)) {
+            }
+            return false;
+        }
+        if (action == Action::Ignore)
+            return true;
+        const Tds::Reply reply = rule ? rule->reply : client.session ? client.session->Answer(request) : Tds::Ok();
+        Send(client, Frame(client, request, reply), rule && rule->delivery ? *rule->delivery : CurrentDelivery());
+        return true;
+    }
+
+    std::optional<Rule> FindRule(const Tds::Request &request) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto rule = m_rules.rbegin(); rule != m_rules.rend(); ++rule) {
+            if ((!request.text.isEmpty() && request.text.contains(rule->text)) || request.procedure == rule->text)
+                return *rule;
+        }
+        return std::nullopt;
+    }
+
+    QByteArray Frame(Client &client, const Tds::Request &request, const Tds::Reply &reply)
+    {
+        if (request.kind != Tds::Request::Kind::Rpc)
+            return Tds::FrameBatch(reply);
+        std::optional<int32_t> handle;
+        if (request.procedure == QLatin1String("sp_prepexec") || request.procedure == QLatin1String("sp_prepare")) {
+            handle = ++m_lastHandle;
+            client.prepared[*handle] = {request.text, request.definitions};
+        } else if (request.procedure == QLatin1String("sp_unprepare") && request.handle) {
+            client.prepared.erase(*request.handle);
+        } else if (request.procedure == QLatin1String("sp_execute") && request.text.isEmpty()) {
+            return Tds::FrameRpc(Tds::Failed(8179, 16, QStringLiteral("Could not find prepared statement with handle %1.")
+                                                           .arg(request.handle.value_or(0))));
+        }
+        Tds::Reply framed = reply;
+        framed.outputs = Outputs(request, reply);
+        return Tds::FrameRpc(framed, handle);
+    }
+
+    // A server sends back every output parameter of a call, in the call's order: those the reply
+    // does not set keep the value they were sent with.
+    static std::vector<Tds::Reply::Output> Outputs(const Tds::Request &request, const Tds::Reply &reply)
+    {
+        std::vector<Tds::Reply::Output> outputs;
+        std::vector<bool> used(reply.outputs.size(), false);
+        for (size_t i = request.firstArgument; i < request.parameters.size(); ++i) {
+            const Tds::Parameter &p = request.parameters[i];
+            if (!p.output)
+                continue;
+            Tds::Reply::Output output{p.name, p.typeInfo, p.wireValue, uint16_t(i)};
+            for (size_t k = 0; k < reply.outputs.size(); ++k) {
+                if (!used[k] && reply.outputs[k].name.compare(p.name, Qt::CaseInsensitive) == 0) {
+                    output = reply.outputs[k];
+                    output.ordinal = uint16_t(i);
+                    used[k] = true;
+                }
+            }
+            outputs.push_back(output);
+        }
+        return outputs;
+    }
+
+    static QString Kind(const Tds::Request &request)
+    {
+        switch (request.kind) {
+        case Tds::Request::Kind::Batch: return QStringLiteral("batch");
+        case Tds::Request::Kind::Attention: return QStringLiteral("cancel");
+        case Tds::Request::Kind::TransactionManager: return QStringLiteral("transaction");
+        default: return request.procedure;
         }
     }
 
-    static void Send(int fd, const QByteArray &payload)
+    // SALESDOCS_TDS_TRACE=1: each request on standard error, as it arrives.
+    static void Trace(const Client &client, const Tds::Request &request)
     {
-        QByteArray packet;
-        packet.append(char(0x04));
-        packet.append(char(0x01));
-        packet.append(char(((payload.size() + 8) >> 8) & 0xFF));
-        packet.append(char((payload.size() + 8) & 0xFF));
-        packet.append(QByteArray::fromHex("00000100"));
-        packet.append(payload);
-        ::send(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL);
+        QStringList values;
+        for (const Tds::Parameter &p : request.arguments)
+            values << p.name + QLatin1Char('=') + p.value.toString().left(40) + (p.output ? QStringLiteral(" out") : QString());
+        fprintf(stderr, "tds #%d %s%s %s [%s]\n", client.stats.client, qPrintable(Kind(request)),
+                request.handle ? qPrintable(QStringLiteral("(%1)").arg(*request.handle)) : "", qPrintable(request.text.left(300)),
+                qPrintable(values.join(QStringLiteral(", "))));
+    }
+
+    Delivery CurrentDelivery() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_delivery;
+    }
+
+    void Send(Client &client, const QByteArray &payload, const Delivery &delivery)
+    {
+        const QByteArray bytes = Tds::Packets(payload, Tds::ReplyMessage, client.packetBytes);
+        Update(client, [&](ClientStats &s) { s.bytesReceived += bytes.size(); });
+        if (delivery.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delivery.delayMs));
+        qsizetype sent = 0;
+        if (delivery.chunkBytes > 0) {
+            while (sent < bytes.size()) {
+                const qsizetype size = qMin<qsizetype>(delivery.chunkBytes, bytes.size() - sent);
+                if (!Tds::SendAll(client.fd, bytes.constData() + sent, size))
+                    return;
+                sent += size;
+                if (sent < bytes.size() && Tds::Readable(client.fd, delivery.chunkGapMs))
+                    break; // a cancel (or the end of the connection): the rest goes at once
+            }
+        }
+        Tds::SendAll(client.fd, bytes.constData() + sent, bytes.size() - sent);
     }
 
     static QByteArray PreLoginAnswer()
@@ -238,106 +456,19 @@ private:
         return QByteArray::fromHex("00000b0006" "01001100" "01" "ff" "0f0007d00000" "02");
     }
 
-    static QByteArray LoginAnswer()
-    {
-        QByteArray body;
-        body.append(char(1));
-        body.append(QByteArray::fromHex("74000004"));
-        body.append(BVarchar(QStringLiteral("Microsoft SQL Server")));
-        body.append(QByteArray::fromHex("0f0007d0"));
-        QByteArray ack(1, char(0xAD));
-        AppendLe(ack, uint16_t(body.size()), 2);
-        return ack + body + Done();
-    }
-
-    Login ReadLogin(const QByteArray &body)
-    {
-        const auto field = [&](int index) {
-            const int offset = Le16(body, 36 + 4 * index);
-            const int chars = Le16(body, 38 + 4 * index);
-            return body.mid(offset, chars * 2);
-        };
-        QByteArray password = field(2);
-        for (char &c : password) {
-            const uint8_t x = uint8_t(c) ^ 0xA5;
-            c = char(((x & 0x0F) << 4) | (x >> 4));
-        }
-        const auto text = [](const QByteArray &bytes) {
-            return QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
-        };
-        return {text(field(1)), text(password), text(field(8))};
-    }
-
-    void Serve()
-    {
-        while (!m_stopping) {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_client = client;
-            }
-            ServeClient(client);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_client = -1;
-            }
-            ::close(client);
-        }
-    }
-
-    void ServeClient(int fd)
-    {
-        QByteArray payload;
-        for (;;) {
-            const int type = ReadMessage(fd, &payload);
-            switch (type) {
-            case 0:
-                return;
-            case 0x12:
-                Send(fd, PreLoginAnswer());
-                break;
-            case 0x10: {
-                const Login login = ReadLogin(payload);
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_login = login;
-                }
-                Send(fd, LoginAnswer());
-                break;
-            }
-            case 0x06: // cancel: acknowledged with DONE_ATTN
-                Send(fd, Done(0x0020));
-                break;
-            default: {
-                std::optional<Rule> rule;
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_requests.push_back(payload);
-                    for (const Rule &candidate : m_rules) {
-                        if (payload.contains(candidate.match)) {
-                            rule = candidate;
-                            break;
-                        }
-                    }
-                }
-                if (rule && rule->silent)
-                    break;
-                Send(fd, rule ? rule->tokens : Done());
-                break;
-            }
-            }
-        }
-    }
-
     int m_listener = -1;
     int m_port = 0;
-    int m_client = -1;
     std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_dropAfter{0};
+    std::atomic<int32_t> m_lastHandle{0};
+    const bool m_trace = qEnvironmentVariableIntValue("SALESDOCS_TDS_TRACE") != 0;
     mutable std::mutex m_mutex;
     std::vector<Rule> m_rules;
-    std::vector<QByteArray> m_requests;
-    std::optional<Login> m_login;
-    std::thread m_thread;
+    std::function<std::unique_ptr<TTdsSession>()> m_sessions;
+    Delivery m_delivery;
+    std::optional<QString> m_password;
+    QStringList m_databases;
+    std::optional<Login> m_lastLogin;
+    std::vector<std::unique_ptr<Client>> m_clients;
+    std::thread m_acceptor;
 };

@@ -102,12 +102,14 @@ QVariant TSqliteProvider::RunInsert(const TableInfo &table, const QStringList &c
     QVector<QVariant> converted;
     const QVector<QVariant> *bound = &values;
     for (int i = 0; i < values.size(); ++i) {
+        const int type = values.at(i).metaType().id();
         if (std::size_t(i) >= insert.dateColumns.size() || !insert.dateColumns[std::size_t(i)]
-            || values.at(i).metaType().id() != QMetaType::QString)
+            || (type != QMetaType::QString && type != QMetaType::QDateTime) || values.at(i).isNull())
             continue;
         if (converted.isEmpty())
             bound = &(converted = values);
-        converted[i] = ParseSqlServerDateText(values.at(i).toString());
+        converted[i] = type == QMetaType::QDateTime ? QVariant(DateTimeToText(values.at(i).toDateTime()))
+                                                    : ParseSqlServerDateText(values.at(i).toString());
     }
     insert.statement->Run(*bound);
     return table.identityColumn.isEmpty() ? QVariant() : QVariant(qlonglong(sqlite3_last_insert_rowid(m_connection.Handle())));

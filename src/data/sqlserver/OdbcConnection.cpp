@@ -52,3 +52,16 @@ void TOdbcConnection::Connect(const QString &connectString)
         ThrowConnectError(m_connection, "无法连接数据源");
     m_connected = true;
 }
+
+bool TOdbcConnection::Dead() const
+{
+    return m_connected && OdbcConnectionDead(m_connection.Get());
+}
+
+bool OdbcConnectionDead(void *connectionHandle)
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!connectionHandle || !SQL_SUCCEEDED(SQLGetConnectAttr(connectionHandle, SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr)))
+        return false;
+    return dead == SQL_CD_TRUE;
+}

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+// Whether the driver has marked the connection of this handle dead (SQL_ATTR_CONNECTION_DEAD).
+bool OdbcConnectionDead(void *connectionHandle);
+
 class TOdbcConnection {
 public:
     // connectString goes to the driver as it is, password included. Throws EOleException(Fail)
@@ -17,6 +20,9 @@ public:
     TOdbcConnection &operator=(const TOdbcConnection &) = delete;
 
     void *Handle() const { return m_connection.Get(); }
+    // Whether the driver has given the connection up (the server closed it, stopped answering,
+    // or the network dropped): every later call on it fails. Costs no round trip.
+    bool Dead() const;
 
 private:
     void Connect(const QString &connectString);

@@ -9,6 +9,8 @@ namespace {
 
 // SQL Server's "The statement has been terminated": it follows the error that ended the statement.
 constexpr int StatementTerminated = 3621;
+// SQL Server's "Login failed for user": it follows the error that says why, when there is one.
+constexpr int LoginFailed = 18456;
 
 bool IsWarning(const OdbcDiagRecord &record)
 {
@@ -166,6 +168,32 @@ EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, boo
 
 EOleException OdbcConnectError(const std::vector<OdbcDiagRecord> &records, const QString &whatFailed)
 {
-    const EOleException reported = SqlServerDiagError(records, false, whatFailed);
+    // A server's reason for refusing the login goes before its "Login failed", which FreeTDS
+    // ranks first for its higher severity.
+    std::vector<OdbcDiagRecord> ranked;
+    for (const OdbcDiagRecord &record : records) {
+        if (record.nativeError != 0 && record.nativeError != LoginFailed && ReportsError(record))
+            ranked.push_back(record);
+    }
+    for (const OdbcDiagRecord &record : records) {
+        if (!(record.nativeError != 0 && record.nativeError != LoginFailed && ReportsError(record)))
+            ranked.push_back(record);
+    }
+    const EOleException reported = SqlServerDiagError(ranked, false, whatFailed);
     return EOleException(reported.Message(), ResultCode::Fail, reported.NativeError(), reported.SqlState());
+}
+
+EOleException OdbcConnectionLostError(const std::vector<OdbcDiagRecord> &records)
+{
+    QStringList messages{QStringLiteral("与数据库服务器的连接已断开；下次使用时将重新连接。")};
+    for (const OdbcDiagRecord &record : records) {
+        if (!record.message.isEmpty() && !messages.contains(record.message))
+            messages << record.message;
+    }
+    return EOleException(messages.join(QLatin1Char('\n')), ResultCode::Fail, 0, QStringLiteral("08S01"));
+}
+
+EOleException OdbcStatementTimeoutError(int seconds)
+{
+    return EOleException(QStringLiteral("语句执行超过 %1 秒，已取消。").arg(seconds), ResultCode::Timeout, 0, QStringLiteral("HYT00"));
 }

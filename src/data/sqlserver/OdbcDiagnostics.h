@@ -39,5 +39,16 @@ EOleException SqlServerDiagError(const std::vector<OdbcDiagRecord> &records, boo
 // The provider error for a failed connect: a connection that cannot be made is 0x80004005
 // whatever its records say (a refused login or a missing database arrives with a statement's
 // SQLSTATE, 42000 or 28000), with the decisive record's native number and SQLSTATE and the
-// messages of all error records. whatFailed stands in when there are no records.
+// messages of all error records. A login refused for a reason (4060, the database cannot be
+// opened) is reported by that reason, not by the 18456 ("Login failed") that the driver ranks
+// first. whatFailed stands in when there are no records.
 EOleException OdbcConnectError(const std::vector<OdbcDiagRecord> &records, const QString &whatFailed);
+
+// The error of a statement whose connection is gone (the driver marks it dead): 0x80004005 with
+// SQLSTATE 08S01, whatever the records say. FreeTDS reports the loss in words that vary with the
+// moment it meets it: "Unexpected EOF from the server" (20017) under state 01000, "Unknown error"
+// under HY000, a time-out when the server stopped answering; their texts are kept.
+EOleException OdbcConnectionLostError(const std::vector<OdbcDiagRecord> &records);
+
+// The error of a statement that the watchdog cancelled after `seconds` in all: 0x80040E31, HYT00.
+EOleException OdbcStatementTimeoutError(int seconds);

@@ -52,16 +52,21 @@ OdbcParameter Timestamp(const QDateTime &moment)
     return {false, BytesOf(stamp), SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
 }
 
+// Up to the longest (n)var... the declared size is that longest, whatever the value's length: the
+// server keeps a plan per statement and declared types, and one declaration per column keeps one
+// plan (and lets a statement bound once stay bound, see OdbcBoundParameters).
 OdbcParameter Binary(const QByteArray &bytes)
 {
-    return {false, bytes, SQL_C_BINARY, SQLSMALLINT(bytes.size() > LongBinaryBytes ? SQL_LONGVARBINARY : SQL_VARBINARY),
-            SQLULEN(qMax<qsizetype>(1, bytes.size())), 0};
+    const bool isLong = bytes.size() > LongBinaryBytes;
+    return {false, bytes, SQL_C_BINARY, SQLSMALLINT(isLong ? SQL_LONGVARBINARY : SQL_VARBINARY),
+            SQLULEN(isLong ? bytes.size() : LongBinaryBytes), 0};
 }
 
 OdbcParameter Text(const QString &text)
 {
+    const bool isLong = text.size() > LongTextUnits;
     return {false, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t))), SQL_C_WCHAR,
-            SQLSMALLINT(text.size() > LongTextUnits ? SQL_WLONGVARCHAR : SQL_WVARCHAR), SQLULEN(qMax<qsizetype>(1, text.size())), 0};
+            SQLSMALLINT(isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR), SQLULEN(isLong ? text.size() : LongTextUnits), 0};
 }
 
 } // namespace
@@ -70,7 +75,7 @@ OdbcParameter OdbcParameterFor(const QVariant &value)
 {
     const int type = value.metaType().id();
     if (value.isNull() || (type == QMetaType::QString && value.toString().isNull()))
-        return {true, {}, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
+        return {true, {}, SQL_C_WCHAR, SQL_WVARCHAR, SQLULEN(LongTextUnits), 0};
     switch (type) {
     case QMetaType::Bool:
         return Bit(value.toBool());

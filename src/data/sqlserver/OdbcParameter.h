@@ -1,8 +1,9 @@
 #pragma once
 // What a value is bound to a statement's marker as: its bytes in an ODBC C type, and the SQL type
-// they reach the server as. Text goes as wide characters (nvarchar, or nvarchar(max) when long),
-// so that no character depends on a code page on the way; whole numbers as bigint, so that no
-// value is cut to 32 bits; date-times to the millisecond.
+// they reach the server as. Text goes as wide characters (nvarchar(4000), or nvarchar(max) when
+// longer), so that no character depends on a code page on the way; bytes as varbinary(8000) or
+// varbinary(max); whole numbers as bigint, so that no value is cut to 32 bits; date-times to the
+// millisecond. The declared sizes do not follow the value's length.
 #include <QByteArray>
 #include <QVariant>
 
@@ -15,5 +16,5 @@ struct OdbcParameter {
     short digits = 0;
 };
 
-// A null QVariant and a null QString give NULL (as nvarchar); an empty text is no NULL.
+// A null QVariant and a null QString give NULL (as nvarchar(4000)); an empty text is no NULL.
 OdbcParameter OdbcParameterFor(const QVariant &value);

@@ -1,6 +1,7 @@
 #include "data/sqlserver/OdbcProvider.h"
 
 #include "data/SqlIdentifiers.h"
+#include "data/SqlTokenizer.h"
 #include "data/sqlserver/OdbcDrivers.h"
 
 namespace {
@@ -29,6 +30,32 @@ bool IsCollationName(const QString &name)
     return true;
 }
 
+// The table of "SELECT TOP 0 * FROM table": a statement that asks for a table's columns and no
+// row, which the table's description answers without a round trip (sys.columns lists the columns
+// in the order of *). Nothing for any other statement.
+std::optional<QString> EmptySelectTable(const QString &sql)
+{
+    QList<SqlToken> code;
+    for (const SqlToken &token : TokenizeSql(sql)) {
+        if (!token.IsTrivia())
+            code << token;
+    }
+    if (!code.isEmpty() && code.back().Is(SqlTokenKind::Operator, u";"))
+        code.removeLast();
+    const bool shape = code.size() == 6 && code[0].Is(SqlTokenKind::Identifier, u"SELECT") && code[1].Is(SqlTokenKind::Identifier, u"TOP")
+                       && code[2].Is(SqlTokenKind::Number, u"0") && code[3].Is(SqlTokenKind::Operator, u"*")
+                       && code[4].Is(SqlTokenKind::Identifier, u"FROM")
+                       && (code[5].kind == SqlTokenKind::Identifier || code[5].kind == SqlTokenKind::QuotedIdentifier);
+    if (!shape || !code[5].terminated)
+        return std::nullopt;
+    const QString &name = code[5].text;
+    if (code[5].kind != SqlTokenKind::QuotedIdentifier)
+        return name;
+    // A quoted name with its closing mark doubled inside goes the long way.
+    const QString inner = name.mid(1, name.size() - 2);
+    return inner.contains(name.back()) ? std::nullopt : std::optional<QString>(inner);
+}
+
 // The target, once its driver is known to be there: without it the connect would fail with the
 // driver manager's message, which names no package.
 const SqlServerTarget &WithRegisteredDriver(const SqlServerTarget &target)
@@ -45,7 +72,8 @@ TOdbcProvider::TOdbcProvider(const SqlServerTarget &target)
     : TProviderBase({QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION"),
                      QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION")}),
       m_target(WithRegisteredDriver(target)),
-      m_connection(m_target.connectString, m_target.loginTimeoutSeconds)
+      m_connection(m_target.connectString, m_target.loginTimeoutSeconds),
+      m_inserts([this] { return NewOdbcStatement(); })
 {
 }
 
@@ -53,11 +81,18 @@ TOdbcProvider::~TOdbcProvider() = default;
 
 std::unique_ptr<TOdbcStatement> TOdbcProvider::NewOdbcStatement()
 {
-    return std::make_unique<TOdbcStatement>(m_connection.Handle(), m_target.statementTimeoutSeconds);
+    return std::make_unique<TOdbcStatement>(m_connection.Handle(), m_target.statementTimeoutSeconds, &m_watchdog, &m_lost);
 }
 
 ResultSet TOdbcProvider::RunStatement(const QString &sql)
 {
+    if (const std::optional<QString> table = EmptySelectTable(sql)) {
+        ResultSet empty;
+        empty.returnsRows = true;
+        for (const ColumnInfo &column : DescribeTable(*table)->columns)
+            empty.columns << column.name;
+        return empty;
+    }
     const auto statement = NewOdbcStatement();
     statement->ExecuteDirect(sql);
     return statement->ReadAll();
@@ -89,95 +124,57 @@ std::shared_ptr<TableInfo> TOdbcProvider::ReadTableInfo(const QString &table)
     if (info->columns.empty())
         throw EOleException(QStringLiteral("Invalid object name '%1'.").arg(table), ResultCode::UnknownTable,
                             InvalidObjectName, QStringLiteral("42S02"));
-    m_codePageColumns.insert(table.toLower(), codePageColumns);
+    m_inserts.SetCodePageColumns(table, codePageColumns);
     return info;
-}
-
-TOdbcProvider::InsertPlan TOdbcProvider::PlanInsert(const QString &table, const QStringList &columns) const
-{
-    const QHash<QString, QString> codePageColumns = m_codePageColumns.value(table.toLower());
-    InsertPlan plan;
-    QStringList declarations;
-    QStringList checks;
-    QStringList valueTexts;
-    for (int i = 0; i < columns.size(); ++i) {
-        const QString collation = codePageColumns.value(columns.at(i).toLower());
-        if (collation.isEmpty())
-            continue;
-        const QString variable = QStringLiteral("@t%1").arg(i);
-        declarations << variable + QStringLiteral(" nvarchar(max) = ?");
-        plan.parameterOrder.push_back(i);
-        // The text as the column would keep it, read back: where the column's code page has no
-        // character for one, SQL Server puts '?' in its place, silently.
-        checks << QStringLiteral("IF %1 IS NOT NULL AND CAST(CAST(%1 COLLATE %2 AS varchar(max)) AS nvarchar(max)) "
-                                 "COLLATE Latin1_General_BIN2 <> %1 COLLATE Latin1_General_BIN2 SELECT CAST(NULL AS bigint), N'%3'")
-                      .arg(variable, collation, QString(columns.at(i)).replace(QLatin1Char('\''), QLatin1String("''")));
-    }
-    QStringList quoted;
-    for (int i = 0; i < columns.size(); ++i) {
-        quoted << QuoteIdentifierBracket(columns.at(i));
-        if (codePageColumns.contains(columns.at(i).toLower())) {
-            valueTexts << QStringLiteral("@t%1").arg(i);
-        } else {
-            valueTexts << QStringLiteral("?");
-            plan.parameterOrder.push_back(i);
-        }
-    }
-    const QString insert = columns.isEmpty()
-                               ? InsertStatementText(table, columns, QuoteIdentifierBracket)
-                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(QuoteIdentifierBracket(table), quoted.join(QLatin1Char(',')), valueTexts.join(QLatin1Char(',')));
-    // bigint: an identity beyond the 32-bit range must not fail the cast after the row is stored.
-    const QString stored = insert + QStringLiteral("; SELECT CAST(SCOPE_IDENTITY() AS bigint), CAST(NULL AS nvarchar(128))");
-    if (checks.isEmpty()) {
-        plan.sql = QStringLiteral("SET NOCOUNT ON; ") + stored;
-        return plan;
-    }
-    plan.sql = QStringLiteral("SET NOCOUNT ON; DECLARE ") + declarations.join(QStringLiteral(", ")) + QStringLiteral("; ")
-               + checks.join(QStringLiteral(" ELSE ")) + QStringLiteral(" ELSE BEGIN ") + stored + QStringLiteral(" END");
-    return plan;
 }
 
 QVariant TOdbcProvider::RunInsert(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
 {
-    PreparedInsert &insert = m_inserts.Find(table.name, columns, [&] {
-        PreparedInsert prepared{NewOdbcStatement(), PlanInsert(table.name, columns)};
-        prepared.statement->Prepare(prepared.plan.sql);
-        return prepared;
-    });
-    TOdbcStatement &statement = *insert.statement;
-    QVector<QVariant> bound;
-    bound.reserve(values.size());
-    for (const int i : insert.plan.parameterOrder)
-        bound << values.at(i);
-    try {
-        statement.Execute(bound);
-        QVariant generated;
-        if (statement.MoveToResultSet() && statement.Fetch()) {
-            const QVariant refusedColumn = statement.Value(1);
-            if (!refusedColumn.isNull()) {
-                throw EOleException(QStringLiteral("列“%1”的文本含有该列代码页无法保存的字符，这一行没有写入。")
-                                        .arg(refusedColumn.toString()),
-                                    ResultCode::Conversion, 0, QStringLiteral("22018"));
-            }
-            // SCOPE_IDENTITY() is NULL when the table generates no key; that must stay NULL, not become 0.
-            const QVariant value = statement.Value(0);
-            if (!table.identityColumn.isEmpty() && !value.isNull())
-                generated = QVariant(value.toLongLong());
-        }
-        statement.CloseResults();
-        return generated;
-    } catch (...) {
-        // The failed batch may still hold results, and with them the connection's one result
-        // stream: the statement goes, its handle freed with whatever it held, and the next insert
-        // prepares a fresh one.
-        m_inserts.DropLast();
-        throw;
-    }
+    return m_inserts.Insert(table, columns, values);
+}
+
+PostedRow TOdbcProvider::PostRow(const TableInfo &table, const QStringList &columns, const QVector<QVariant> &values)
+{
+    // Outside a transaction nothing would send a gathered row before the connection closes.
+    if (!InTransaction())
+        return TProviderBase::PostRow(table, columns, values);
+    return PostedRow{QVariant(), m_inserts.Post(table, columns, values)};
+}
+
+QVariant TOdbcProvider::PostedRowKey(quint64 ticket)
+{
+    return m_inserts.Key(ticket);
+}
+
+void TOdbcProvider::SendPostedRows()
+{
+    m_inserts.Flush();
+}
+
+void TOdbcProvider::DropPostedRows()
+{
+    m_inserts.Drop();
+}
+
+std::optional<TextCollation> TOdbcProvider::DatabaseCollation()
+{
+    SendPostedRows();
+    const ResultSet result = RunStatement(QStringLiteral(
+        "SELECT CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation')), "
+        "CONVERT(int, COLLATIONPROPERTY(CONVERT(nvarchar(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation')), 'CodePage'))"));
+    if (result.rows.empty() || result.rows.front().size() < 2 || result.rows.front().at(0).isNull())
+        return std::nullopt;
+    return TextCollation{result.rows.front().at(0).toString(), result.rows.front().at(1).toInt()};
+}
+
+bool TOdbcProvider::Lost() const
+{
+    return m_lost || m_connection.Dead();
 }
 
 void TOdbcProvider::LockResource(const QString &name)
 {
+    SendPostedRows();
     const auto statement = NewOdbcStatement();
     statement->ExecuteDirect(QStringLiteral(
                                  "SET NOCOUNT ON; DECLARE @result int; "

@@ -1,8 +1,9 @@
 #include "data/sqlserver/OdbcStatement.h"
 
+#include "data/sqlserver/OdbcConnection.h"
 #include "data/sqlserver/OdbcDiagnostics.h"
-#include "data/sqlserver/OdbcParameter.h"
 #include "data/sqlserver/OdbcText.h"
+#include "data/sqlserver/OdbcWatchdog.h"
 
 #include <QDateTime>
 
@@ -44,14 +45,16 @@ bool IsTextType(SQLSMALLINT type)
 
 } // namespace
 
-TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds)
+TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds, TOdbcWatchdog *watchdog, bool *connectionLost)
+    : m_connection(connectionHandle), m_timeoutSeconds(timeoutSeconds), m_watchdog(watchdog), m_connectionLost(connectionLost)
 {
     if (!SQL_SUCCEEDED(m_statement.Allocate(connectionHandle)))
         throw SqlServerDiagError(ReadDiagRecords(SQL_HANDLE_DBC, connectionHandle), false,
                                  QStringLiteral("无法在连接上分配语句句柄"));
     m_handle = m_statement.Get();
-    // FreeTDS applies this to the execution and to every wait for the server's answer; on expiry
-    // it cancels the batch and reports HYT00, leaving the connection usable.
+    // FreeTDS applies this to every wait for the server's answer; on expiry it cancels the batch
+    // and reports HYT00, and when the server does not answer the cancel either, within as long
+    // again, it gives the connection up.
     const SQLRETURN t = SQLSetStmtAttr(m_handle, SQL_ATTR_QUERY_TIMEOUT,
                                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), SQL_IS_UINTEGER);
     if (!SQL_SUCCEEDED(t))
@@ -62,7 +65,7 @@ TOdbcStatement::TOdbcStatement(void *connectionHandle, int timeoutSeconds)
 TOdbcStatement::~TOdbcStatement()
 {
     // Whatever results are pending go first; the handle itself goes with m_statement.
-    SQLFreeStmt(m_handle, SQL_CLOSE);
+    CloseResults();
 }
 
 void TOdbcStatement::Check(short result, const char *what)
@@ -71,49 +74,83 @@ void TOdbcStatement::Check(short result, const char *what)
         return;
     // The records first: any later call on the handle clears them.
     const auto records = ReadDiagRecords(SQL_HANDLE_STMT, m_handle);
+    const bool timedOut = m_watchdog && m_watch != 0 && m_watchdog->Fired(m_watch);
+    bool lost = OdbcConnectionDead(m_connection);
+    for (const OdbcDiagRecord &record : records)
+        lost = lost || record.sqlState.startsWith(QLatin1String("08"));
     CloseResults();
+    if (lost && m_connectionLost)
+        *m_connectionLost = true;
+    if (lost)
+        throw OdbcConnectionLostError(records);
+    if (timedOut)
+        throw OdbcStatementTimeoutError(m_timeoutSeconds);
     throw SqlServerDiagError(records, true, QString::fromUtf8(what));
+}
+
+void TOdbcStatement::StartWatch()
+{
+    EndWatch();
+    if (m_watchdog)
+        m_watch = m_watchdog->Arm(m_handle, m_timeoutSeconds);
+}
+
+void TOdbcStatement::EndWatch() noexcept
+{
+    if (m_watchdog && m_watch != 0)
+        m_watchdog->Disarm(m_watch);
+    m_watch = 0;
 }
 
 void TOdbcStatement::CloseResults() noexcept
 {
+    EndWatch();
     // On a statement whose batch has results pending, FreeTDS cancels the batch and reads the
     // server's answer to the cancel, so the next statement of the connection can be sent.
     SQLFreeStmt(m_handle, SQL_CLOSE);
     m_described = false;
 }
 
+void TOdbcStatement::DrainResults()
+{
+    for (;;) {
+        const SQLRETURN r = SQLMoreResults(m_handle);
+        if (r == SQL_NO_DATA)
+            break;
+        Check(r, "无法读取批处理的下一个结果");
+    }
+    EndWatch();
+    m_described = false;
+}
+
 void TOdbcStatement::Prepare(const QString &sql)
 {
     CloseResults();
+    // A new statement: its markers are bound anew.
+    SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
+    m_parameters.Clear();
     Check(SQLPrepareW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "无法准备语句");
 }
 
 void TOdbcStatement::Bind(const QVector<QVariant> &values)
 {
-    SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
-    m_parameterData.assign(size_t(values.size()), QByteArray());
-    m_indicators.assign(size_t(values.size()), 0);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        BindParameter(size_t(i), OdbcParameterFor(values.at(i)));
-}
-
-void TOdbcStatement::BindParameter(size_t index, OdbcParameter parameter)
-{
-    SQLLEN &indicator = m_indicators[index];
-    indicator = parameter.isNull ? SQL_NULL_DATA : SQLLEN(parameter.data.size());
-    QByteArray &data = m_parameterData[index];
-    // A valid address for NULL and empty values.
-    data = parameter.data.isEmpty() ? QByteArray(2, '\0') : std::move(parameter.data);
-    const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(index + 1), SQL_PARAM_INPUT, parameter.cType, parameter.sqlType,
-                                         parameter.columnSize, parameter.digits, data.data(), SQLLEN(data.size()), &indicator);
-    Check(r, "无法为语句绑定参数值");
+    const TOdbcBoundParameters::Binding binding = m_parameters.Assign(values);
+    if (binding.reset)
+        SQLFreeStmt(m_handle, SQL_RESET_PARAMS);
+    for (const size_t index : binding.bind) {
+        TOdbcBoundParameters::Slot &slot = m_parameters.At(index);
+        const OdbcParameter &type = slot.declared;
+        const SQLRETURN r = SQLBindParameter(m_handle, SQLUSMALLINT(index + 1), SQL_PARAM_INPUT, type.cType, type.sqlType, type.columnSize,
+                                             type.digits, slot.buffer.data(), SQLLEN(slot.buffer.size()), &slot.indicator);
+        Check(r, "无法为语句绑定参数值");
+    }
 }
 
 void TOdbcStatement::Execute(const QVector<QVariant> &values)
 {
     CloseResults();
     Bind(values);
+    StartWatch();
     Check(SQLExecute(m_handle), "无法执行语句");
 }
 
@@ -121,6 +158,7 @@ void TOdbcStatement::ExecuteDirect(const QString &sql, const QVector<QVariant> &
 {
     CloseResults();
     Bind(values);
+    StartWatch();
     Check(SQLExecDirectW(m_handle, Wide(sql), SQLINTEGER(sql.size())), "无法执行语句");
 }
 
@@ -138,10 +176,24 @@ bool TOdbcStatement::MoveToResultSet()
         if (ColumnCount() > 0)
             return true;
         const SQLRETURN r = SQLMoreResults(m_handle);
-        if (r == SQL_NO_DATA)
+        if (r == SQL_NO_DATA) {
+            EndWatch();
             return false;
+        }
         Check(r, "无法读取批处理的下一个结果");
     }
+}
+
+bool TOdbcStatement::NextResultSet()
+{
+    m_described = false;
+    const SQLRETURN r = SQLMoreResults(m_handle);
+    if (r == SQL_NO_DATA) {
+        EndWatch();
+        return false;
+    }
+    Check(r, "无法读取批处理的下一个结果");
+    return MoveToResultSet();
 }
 
 void TOdbcStatement::DescribeColumns()
@@ -322,12 +374,7 @@ ResultSet TOdbcStatement::ReadAll()
                 row << Value(i);
             result.rows.push_back(std::move(row));
         }
-        for (;;) {
-            const SQLRETURN r = SQLMoreResults(m_handle);
-            if (r == SQL_NO_DATA)
-                break;
-            Check(r, "无法读取批处理的下一个结果");
-        }
+        DrainResults();
     }
     CloseResults();
     return result;

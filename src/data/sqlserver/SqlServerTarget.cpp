@@ -1,6 +1,7 @@
 #include "data/sqlserver/SqlServerTarget.h"
 
 #include "base/Exception.h"
+#include "data/sqlserver/NativeDrivers.h"
 
 #include <initializer_list>
 
@@ -116,13 +117,43 @@ QString LoginPart(const TConnectionString &cs)
     return login + QStringLiteral("PWD=") + FreeTdsValue(password, "Password");
 }
 
+// Use Encryption for Data (OLE DB's key; Encrypt in ODBC's and .NET's strings) as FreeTDS's
+// Encryption: true requires TLS for the whole connection, and a server that cannot is refused;
+// false asks for none at all, so that a server that offers only TLS 1.0 (which FreeTDS refuses) can
+// be reached, unencrypted, where it does not force encryption. Without the key FreeTDS encrypts
+// what the server offers to (the login, at least, where the server has a certificate).
+QString EncryptionPart(const TConnectionString &cs)
+{
+    bool found = false;
+    const QString value = FirstValue(cs, {"Use Encryption for Data", "Encrypt"}, &found);
+    if (!found)
+        return {};
+    static const char *const yes[] = {"true", "yes", "1", "mandatory"};
+    static const char *const no[] = {"false", "no", "0", "optional"};
+    for (const char *word : yes) {
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Encryption=require;");
+    }
+    for (const char *word : no) {
+        if (value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Encryption=off;");
+    }
+    Fail(QStringLiteral("连接字符串中“Use Encryption for Data”的值“%1”无法识别：应为 True 或 False。").arg(value));
+}
+
 } // namespace
 
 SqlServerTarget ResolveSqlServerTarget(const TConnectionString &cs, int loginTimeoutSeconds)
 {
     SqlServerTarget target;
-    target.driver = QLatin1String(FreeTdsDriverName);
     target.loginTimeoutSeconds = loginTimeoutSeconds;
+    // Windows' own newest driver where one is installed; FreeTDS everywhere else (Linux, Wine).
+    if (const std::optional<WindowsDriverConnection> native = NativeSqlServerDriver(cs)) {
+        target.driver = native->driver;
+        target.connectString = native->connectionString;
+        return target;
+    }
+    target.driver = QLatin1String(FreeTdsDriverName);
     const ServerAddress address = ParseServerAddress(FirstValue(cs, {"Data Source", "Server", "Address", "Addr", "Network Address"}));
     // Timeout: FreeTDS gives every statement of the connection this time-out.
     QString text = QStringLiteral("Driver={%1};TDS_Version=7.4;ClientCharset=UTF-8;Timeout=%2;")
@@ -133,6 +164,9 @@ SqlServerTarget ResolveSqlServerTarget(const TConnectionString &cs, int loginTim
         text += QStringLiteral("Port=") + address.port + QLatin1Char(';');
     if (const QString database = FirstValue(cs, {"Initial Catalog", "Database"}); !database.isEmpty())
         text += QStringLiteral("Database=") + FreeTdsValue(database, "Initial Catalog");
-    target.connectString = text + LoginPart(cs);
+    // Trust Server Certificate has no counterpart here: FreeTDS 1.3 takes no certificate setting
+    // from the connection string, and checks a server's certificate only against the CA file
+    // that freetds.conf names (see the README).
+    target.connectString = text + EncryptionPart(cs) + LoginPart(cs);
     return target;
 }

@@ -17,6 +17,8 @@ struct SqlServerTarget {
 };
 
 // The target of a connection string whose provider is SQL Server; loginTimeoutSeconds is what the
-// string's "Connect Timeout" gave (ResolveProvider reads it). Throws EOleException(Fail) for a port
-// that is no port and for a value the FreeTDS driver cannot be given (one holding "};").
+// string's "Connect Timeout" gave (ResolveProvider reads it). "Use Encryption for Data" sets the
+// driver's encryption: True require, False off, none request. Throws EOleException(Fail) for a
+// port that is no port, an encryption that is neither true nor false, and a value the FreeTDS
+// driver cannot be given (one holding "};").
 SqlServerTarget ResolveSqlServerTarget(const TConnectionString &cs, int loginTimeoutSeconds);

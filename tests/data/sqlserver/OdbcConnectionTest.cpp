@@ -69,7 +69,7 @@ TEST(OdbcConnection, OneThatGoesLetsGoOfTheServer)
     // The endpoint serves one client at a time: a connection that stayed would keep the next
     // waiting until its login time-out.
     TTdsEndpoint endpoint;
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     QElapsedTimer timer;
     timer.start();
     for (int round = 0; round < 3; ++round) {

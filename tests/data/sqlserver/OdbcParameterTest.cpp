@@ -27,10 +27,11 @@ struct ParameterCase : NamedCase {
 const QString kChinese = QStringLiteral("青岛😀"); // three characters, four UTF-16 units
 
 const ParameterCase parameterCases[] = {
-    {"no value", QVariant(), true, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0},
-    {"null text", QVariant(QString()), true, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0},
-    {"empty text is no NULL", QVariant(QStringLiteral("")), false, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0},
-    {"Chinese text in UTF-16 units", QVariant(kChinese), false, SQL_C_WCHAR, SQL_WVARCHAR, 4, 8},
+    // Texts are declared nvarchar(4000) whatever their length: one plan for the statement.
+    {"no value", QVariant(), true, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 0},
+    {"null text", QVariant(QString()), true, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 0},
+    {"empty text is no NULL", QVariant(QStringLiteral("")), false, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 0},
+    {"Chinese text in UTF-16 units", QVariant(kChinese), false, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 8},
     {"longest nvarchar(n)", QVariant(QString(4000, u'x')), false, SQL_C_WCHAR, SQL_WVARCHAR, 4000, 8000},
     {"longer text goes as nvarchar(max)", QVariant(QString(4001, u'x')), false, SQL_C_WCHAR, SQL_WLONGVARCHAR, 4001, 8002},
     {"flag", QVariant(true), false, SQL_C_BIT, SQL_BIT, 1, 1},
@@ -40,6 +41,7 @@ const ParameterCase parameterCases[] = {
     {"date-time to the millisecond", QVariant(QDateTime(QDate(2018, 12, 3), QTime(12, 58, 30, 475))), false, SQL_C_TYPE_TIMESTAMP,
      SQL_TYPE_TIMESTAMP, 23, qsizetype(sizeof(SQL_TIMESTAMP_STRUCT))},
     {"bytes", QVariant(QByteArray(8000, 'b')), false, SQL_C_BINARY, SQL_VARBINARY, 8000, 8000},
+    {"a few bytes are declared varbinary(8000)", QVariant(QByteArray(3, 'b')), false, SQL_C_BINARY, SQL_VARBINARY, 8000, 3},
     {"more bytes go as varbinary(max)", QVariant(QByteArray(8001, 'b')), false, SQL_C_BINARY, SQL_LONGVARBINARY, 8001, 8001},
 };
 

@@ -1,5 +1,6 @@
-// The SQL Server path through the real drivers (unixODBC, FreeTDS) against a scripted endpoint: what reaches the server at login, what a time-out, an error and a long
-// Chinese text in a varchar column become on this side.
+// The SQL Server path through the real drivers (unixODBC, FreeTDS) against the test endpoint: what
+// reaches the server at login, what a time-out, an error and a long Chinese text in a varchar
+// column become on this side, and a whole run answered from a SQLite venue.
 #include "base/Exception.h"
 #include "data/ADOConnection.h"
 #include "data/ADOQuery.h"
@@ -10,7 +11,13 @@
 #include "data/sqlserver/OdbcProvider.h"
 #include "data/sqlserver/OdbcStatement.h"
 #include "data/sqlserver/SqlServerTarget.h"
+#include "generate/BusinessDate.h"
+#include "generate/GenerationFixture.h"
+#include "generate/GenerationRun.h"
+#include "support/RunMessages.h"
 #include "support/TdsEndpoint.h"
+#include "support/TdsVenue.h"
+#include "support/WorkedOutVenue.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +72,7 @@ TEST(SqlServerEndpoint, StatementTimeOutIsTheTimeOutCodeAndTheConnectionGoesOn)
 {
     TTdsEndpoint endpoint;
     endpoint.Ignore(QStringLiteral("WAITFOR"));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     EndpointConnection connection(endpoint);
     const int timeoutSeconds = 1;
     TOdbcStatement statement(connection.Handle(), timeoutSeconds);
@@ -109,10 +116,7 @@ TEST(SqlServerEndpoint, ServerErrorsCarryTheCodeOfTheirFirstError)
 {
     TTdsEndpoint endpoint;
     for (const ServerErrorCase &c : serverErrorCases) {
-        QByteArray tokens = TTdsEndpoint::Message(c.number, 1, c.severity, QString::fromUtf8(c.what));
-        if (c.terminated)
-            tokens += TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true);
-        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), tokens + TTdsEndpoint::DoneWithError());
+        endpoint.Answer(QStringLiteral("case %1;").arg(c.number), Tds::Failed(c.number, c.severity, QString::fromUtf8(c.what), c.terminated));
     }
     EndpointConnection connection(endpoint);
     for (const ServerErrorCase &c : serverErrorCases) {
@@ -138,8 +142,8 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
     const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
     const QString wide = QStringLiteral("纯生啤酒😀").repeated(8);
     endpoint.Answer(QStringLiteral("FROM Food"),
-                    TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30), TTdsEndpoint::NVarchar(QStringLiteral("FD_Unit"), 60)},
-                                       {{gbk, TTdsEndpoint::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
+                    Tds::Rows({Tds::VarcharCp936(QStringLiteral("FD_Name"), 30), Tds::NVarchar(QStringLiteral("FD_Unit"), 60)},
+                              {{gbk, Tds::Utf16(wide)}, {std::nullopt, std::nullopt}, {QByteArray(""), QByteArray("")}}));
     EndpointConnection connection(endpoint);
     TOdbcStatement statement(connection.Handle(), 30);
     statement.ExecuteDirect(QStringLiteral("SELECT FD_Name, FD_Unit FROM Food"));
@@ -156,8 +160,7 @@ TEST(SqlServerEndpoint, ChineseTextInAVarcharColumnIsReadWhole)
 TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAnew)
 {
     TTdsEndpoint endpoint;
-    endpoint.Answer(QStringLiteral("ROLLBACK"), TTdsEndpoint::Message(3903, 1, 16, QStringLiteral("no corresponding BEGIN TRANSACTION"))
-                                                    + TTdsEndpoint::DoneWithError());
+    endpoint.Answer(QStringLiteral("ROLLBACK"), Tds::Failed(3903, 16, QStringLiteral("no corresponding BEGIN TRANSACTION")));
     TADOConnection connection(EndpointConnectionString(endpoint));
     {
         TTransaction transaction(connection, TTransaction::Mode::Immediate);
@@ -172,22 +175,21 @@ TEST(SqlServerEndpoint, ARefusedRollbackClosesTheConnectionAndTheNextUseOpensAne
 }
 
 // sys.columns as the endpoint gives it for a table Food(FD_No varchar, FD_Name nvarchar, FD_Id identity).
-QByteArray FoodColumns()
+Tds::Reply FoodColumns()
 {
-    using E = TTdsEndpoint;
-    const auto text = [](const char *value) { return std::optional<QByteArray>(E::Utf16(QString::fromLatin1(value))); };
-    return E::Rows({E::NVarchar(QStringLiteral("name"), 128), E::NVarchar(QStringLiteral("type"), 128), E::BigInt(QStringLiteral("is_identity")),
-                    E::NVarchar(QStringLiteral("collation_name"), 128)},
-                   {{text("FD_No"), text("varchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
-                    {text("FD_Name"), text("nvarchar"), E::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
-                    {text("FD_Id"), text("int"), E::BigIntBytes(1), std::nullopt}});
+    const auto text = [](const char *value) { return std::optional<QByteArray>(Tds::Utf16(QString::fromLatin1(value))); };
+    return Tds::Rows({Tds::NVarchar(QStringLiteral("name"), 128), Tds::NVarchar(QStringLiteral("type"), 128), Tds::BigInt(QStringLiteral("is_identity")),
+                      Tds::NVarchar(QStringLiteral("collation_name"), 128)},
+                     {{text("FD_No"), text("varchar"), Tds::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                      {text("FD_Name"), text("nvarchar"), Tds::BigIntBytes(0), text("Chinese_PRC_CI_AS")},
+                      {text("FD_Id"), text("int"), Tds::BigIntBytes(1), std::nullopt}});
 }
 
 TEST(SqlServerEndpoint, TheBackendReadsLongChineseTextWhole)
 {
     TTdsEndpoint endpoint;
     const QByteArray gbk = QByteArray::fromHex("c7e0b5bac6a1bec6b4bfc9fa").repeated(2) + QByteArray::fromHex("c7e0b5bac6a1");
-    endpoint.Answer(QStringLiteral("from Food"), TTdsEndpoint::Rows({TTdsEndpoint::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
+    endpoint.Answer(QStringLiteral("from Food"), Tds::Rows({Tds::VarcharCp936(QStringLiteral("FD_Name"), 30)}, {{gbk}, {std::nullopt}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     TADOQuery query(&connection);
     query.SetSQLText(QStringLiteral("select FD_Name from Food"));
@@ -201,8 +203,8 @@ TEST(SqlServerEndpoint, TheBackendTimesOutStatementsAndLocks)
 {
     TTdsEndpoint endpoint;
     endpoint.Ignore(QStringLiteral("WAITFOR"));
-    endpoint.Answer(QStringLiteral("sp_getapplock"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{TTdsEndpoint::BigIntBytes(-1)}}));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+    endpoint.Answer(QStringLiteral("sp_getapplock"), Tds::Rows({Tds::BigInt(QString())}, {{Tds::BigIntBytes(-1)}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     SqlServerTarget target = EndpointTarget(endpoint);
     EXPECT_EQ(target.statementTimeoutSeconds, 30);
     target.statementTimeoutSeconds = 1;
@@ -229,11 +231,9 @@ TEST(SqlServerEndpoint, AFailedInsertLeavesTheConnectionUsable)
     // The insert fails and its batch goes on: the key's result set is still on its way when the
     // driver reports the error.
     endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
-                    TTdsEndpoint::Message(2627, 1, 14, QStringLiteral("Violation of PRIMARY KEY constraint"))
-                        + TTdsEndpoint::Message(3621, 0, 0, QStringLiteral("The statement has been terminated."), true)
-                        + TTdsEndpoint::Done(0x0003)
-                        + TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString())}, {{std::nullopt}}));
-    endpoint.Answer(QStringLiteral("SELECT 7"), TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QStringLiteral("n"))}, {{TTdsEndpoint::BigIntBytes(7)}}));
+                    Tds::Failed(2627, 14, QStringLiteral("Violation of PRIMARY KEY constraint"), true)
+                        + Tds::Rows({Tds::BigInt(QString())}, {{std::nullopt}}));
+    endpoint.Answer(QStringLiteral("SELECT 7"), Tds::Rows({Tds::BigInt(QStringLiteral("n"))}, {{Tds::BigIntBytes(7)}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     connection.Open();
     IProvider &provider = connection.Provider();
@@ -256,8 +256,7 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
     endpoint.Answer(QStringLiteral("FROM sys.columns"), FoodColumns());
     // The server's answer when the check of FD_No finds a character its code page has not.
     endpoint.Answer(QStringLiteral("INSERT INTO [Food]"),
-                    TTdsEndpoint::Rows({TTdsEndpoint::BigInt(QString()), TTdsEndpoint::NVarchar(QString(), 128)},
-                                       {{std::nullopt, TTdsEndpoint::Utf16(QStringLiteral("FD_No"))}}));
+                    Tds::Rows({Tds::NVarchar(QStringLiteral("salesdocs_refused_column"), 128)}, {{Tds::Utf16(QStringLiteral("FD_No"))}}));
     TADOConnection connection(EndpointConnectionString(endpoint));
     connection.Open();
     IProvider &provider = connection.Provider();
@@ -270,8 +269,60 @@ TEST(SqlServerEndpoint, TextTheCodePageOfItsColumnCannotHoldIsRefusedWithTheConv
         EXPECT_TRUE(error.Message().contains(QStringLiteral("FD_No"))) << error.what();
     }
     // Only the varchar column is checked, in its own collation.
-    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t1 COLLATE Chinese_PRC_CI_AS")), 1);
-    EXPECT_EQ(endpoint.Requests(QStringLiteral("@t0")), 0);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("t COLLATE Chinese_PRC_CI_AS")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("SELECT N'FD_No' AS salesdocs_refused_column")), 1);
+    EXPECT_EQ(endpoint.Requests(QStringLiteral("N'FD_Name'")), 0);
+}
+
+TEST(SqlServerEndpoint, AWholeRunThroughFreeTdsWritesTheDocumentsWorkedOutByHand)
+{
+    TVenueDb venue;
+    WorkedOutVenue::FillVenue(venue);
+    TTdsEndpoint endpoint;
+    const TdsVenue::ServerTypes types = TdsVenue::ReadServerTypes(QStringLiteral(SALESDOCS_SOURCE_DIR "/db/sqlserver/venue.sql"));
+    endpoint.SetSessions([&] { return std::make_unique<TTdsVenueSession>(venue.Path(), types); });
+    const TDateTime day = PickDay(InitialBusinessDate(), 2024, 1, 15);
+    TADOConnection connection(EndpointConnectionString(endpoint));
+    RecordingRunHost host(day);
+    EXPECT_EQ(RunGeneration(connection, host), RunOutcome::Written) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(host.messages, QStringList{RunMessages::kDone});
+    EXPECT_EQ(venue.Rows(QString::fromUtf8(WorkedOutVenue::kDetailColumns)), WorkedOutVenue::kWorkedOutDetails);
+
+    // The same day again: the checks see the documents through the endpoint too.
+    RecordingRunHost again(day);
+    EXPECT_EQ(RunGeneration(connection, again), RunOutcome::Refused);
+    EXPECT_EQ(again.messages, QStringList{RunMessages::kDocumentsExist});
+}
+
+struct EncryptionCase {
+    const char *what;
+    const char *setting; // appended to the connection string
+    int preLogin;        // what the driver asks for: 0 login only, 1 all, 2 none
+    bool connects;       // to this endpoint, which offers no encryption
+};
+
+const EncryptionCase encryptionCases[] = {
+    {"none given: what the server offers", "", 0, true},
+    {"False: none at all", "Use Encryption for Data=False", 2, true},
+    {"True: required, refused where the server has none", "Use Encryption for Data=True", 1, false},
+};
+
+TEST(SqlServerEndpoint, EncryptionIsAskedForAsTheConnectionStringSays)
+{
+    for (const EncryptionCase &c : encryptionCases) {
+        SCOPED_TRACE(c.what);
+        TTdsEndpoint endpoint;
+        TADOConnection connection(EndpointConnectionString(endpoint) + QLatin1Char(';') + QString::fromUtf8(c.setting));
+        try {
+            connection.Open();
+            EXPECT_TRUE(c.connects);
+        } catch (const EOleException &error) {
+            EXPECT_FALSE(c.connects) << error.what();
+            EXPECT_EQ(error.ErrorCode(), ResultCode::Fail);
+        }
+        ASSERT_EQ(endpoint.Clients().size(), 1u);
+        EXPECT_EQ(endpoint.Clients().front().encryption, std::optional<int>(c.preLogin));
+    }
 }
 
 } // namespace

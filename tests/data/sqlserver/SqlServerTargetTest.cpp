@@ -72,6 +72,10 @@ const SqlServerCase kSqlServerCases[] = {
     {"empty password",
      "Provider=SQLOLEDB;User ID=sa;Password=",
      "Server={127.0.0.1};UID={sa};PWD={};"},
+    {"encryption required", "Provider=SQLOLEDB;Data Source=.;Use Encryption for Data=True;Trust Server Certificate=True",
+     "Server={127.0.0.1};Encryption=require;PWD={};"},
+    {"no encryption at all", "Provider=SQLOLEDB;Data Source=.;Use Encryption for Data=False", "Server={127.0.0.1};Encryption=off;PWD={};"},
+    {"encryption under ODBC's name", "Provider=SQLOLEDB;Data Source=.;Encrypt=yes", "Server={127.0.0.1};Encryption=require;PWD={};"},
     {"values naming dsn files",
      "Provider=SQLOLEDB;Data Source=sql.dsnet.lan;User ID=report.dsn;Password=p.DSN;Initial Catalog=db.dsn",
      "Server={sql.dsnet.lan};Database={db.dsn};UID={report.dsn};PWD={p.DSN};"},
@@ -108,6 +112,7 @@ TEST(ResolveSqlServerTarget, ValuesTheDriverCannotTakeAreRefused)
         // A NUL would end the whole string at the driver, the password and all after it lost.
         QStringLiteral("Provider=SQLOLEDB;User ID=sa;Password=a") + QChar(u'\0') + QStringLiteral("b"),
         QStringLiteral("Provider=SQLOLEDB;Initial Catalog=v") + QChar(u'\0'),
+        QStringLiteral("Provider=SQLOLEDB;Use Encryption for Data=maybe"),
     };
     for (const QString &text : strings) {
         try {
