@@ -44,7 +44,7 @@ bool TOdbcBoundParameters::Fill(Slot &slot, const OdbcParameter &value)
         fits = false;
     }
     std::memcpy(slot.buffer.data(), value.data.constData(), size_t(value.data.size()));
-    slot.indicator = long(value.data.size());
+    slot.indicator = std::int64_t(value.data.size());
     return fits;
 }
 

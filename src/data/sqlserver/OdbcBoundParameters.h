@@ -15,7 +15,7 @@ public:
     struct Slot {
         OdbcParameter declared; // the type, size and digits it is bound with (data unused)
         QByteArray buffer;      // the value's bytes, where the binding points
-        long indicator = 0;     // SQLLEN: the value's length in bytes, or SQL_NULL_DATA
+        std::int64_t indicator = 0; // SQLLEN: the value's length in bytes, or SQL_NULL_DATA
     };
     struct Binding {
         bool reset = false;         // every marker is bound anew: unbind them all first

@@ -8,7 +8,7 @@
 
 #include <type_traits>
 
-static_assert(std::is_same_v<SQLULEN, unsigned long>, "column sizes are kept as unsigned long");
+static_assert(std::is_same_v<SQLULEN, std::uint64_t>, "column sizes are kept as 64-bit unsigned numbers");
 
 namespace {
 

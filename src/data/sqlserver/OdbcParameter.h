@@ -6,13 +6,14 @@
 // millisecond. The declared sizes do not follow the value's length.
 #include <QByteArray>
 #include <QVariant>
+#include <cstdint>
 
 struct OdbcParameter {
     bool isNull = false;
     QByteArray data;          // the value's bytes in cType; empty for NULL
     short cType = 0;          // SQL_C_...
     short sqlType = 0;        // SQL_...
-    unsigned long columnSize = 1; // SQLULEN
+    std::uint64_t columnSize = 1; // SQLULEN on every 64-bit platform
     short digits = 0;
 };
 
