@@ -34,6 +34,10 @@ QString NoGraphicalSessionText(const QString &platformMessage)
 
 bool GraphicalSessionExpected()
 {
+#ifdef Q_OS_WIN
+    // A Windows program always starts on its session's desktop.
+    return true;
+#endif
     return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }

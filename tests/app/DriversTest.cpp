@@ -116,6 +116,9 @@ TEST(DriversChild, WithoutTheSqlServerDriver)
 
 TEST(DriversTest, StartsWithoutTheSqlServerDriverAndNamesItsPackage)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the driver list is hidden through unixODBC's ODBCSYSINI, which Windows' driver manager does not read";
+#endif
     QTemporaryDir dir; // holds no odbcinst.ini: unixODBC knows no driver
     ASSERT_TRUE(dir.isValid());
     QProcess child;

@@ -30,6 +30,9 @@ Start StartWindowProgram(const QStringList &arguments, const QList<QPair<QString
 
 TEST(GraphicalSessionTest, WithoutADisplayItSaysItNeedsAGraphicalSessionAndExitsWithOne)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a Windows session always has its desktop; X11 and Wayland are the Linux ways to lack one";
+#endif
     struct Case {
         const char *name;
         QList<QPair<QString, QString>> variables;

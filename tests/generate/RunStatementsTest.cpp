@@ -153,7 +153,8 @@ TEST(RunStatementsOnSqlite, TheFloorToolTranslatesAStatementOnItsInput)
         tool.closeWriteChannel();
         ASSERT_TRUE(tool.waitForFinished(60000)) << c.name;
         EXPECT_EQ(tool.exitCode(), c.exitCode) << c.name;
-        EXPECT_EQ(tool.readAllStandardOutput().toStdString(), c.out.toStdString()) << c.name;
+        // Windows' C library ends the tool's text lines with CR LF.
+        EXPECT_EQ(tool.readAllStandardOutput().replace("\r\n", "\n").toStdString(), c.out.toStdString()) << c.name;
         EXPECT_TRUE(tool.readAllStandardError().contains(c.error)) << c.name;
     }
 }

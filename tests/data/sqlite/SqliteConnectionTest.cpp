@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -93,7 +94,13 @@ TEST(SqliteConnection, AFileThatCannotBeUsedIsNamedWithSqlitesTextAndCode)
 TEST(SqliteConnection, NamesThatAUriWouldMisreadOpenTheirOwnFile)
 {
     TVenueDb venue;
-    for (const char *name : {"门店 50%25?#1.db", "a%20b.db", "x?mode=rwc.db", "#.db"}) {
+#ifdef Q_OS_WIN
+    // Windows' file names hold no '?'.
+    const std::initializer_list<const char *> names = {"门店 50%25#1.db", "a%20b.db", "x&mode=rwc.db", "#.db"};
+#else
+    const std::initializer_list<const char *> names = {"门店 50%25?#1.db", "a%20b.db", "x?mode=rwc.db", "#.db"};
+#endif
+    for (const char *name : names) {
         SCOPED_TRACE(name);
         const QString file = venue.DirPath() + QLatin1Char('/') + QString::fromUtf8(name);
         ASSERT_TRUE(QFile::copy(venue.Path(), file));
@@ -105,7 +112,11 @@ TEST(SqliteConnection, NamesThatAUriWouldMisreadOpenTheirOwnFile)
         EXPECT_EQ(result.rows.front().value(0).toString(), QStringLiteral("mark"));
     }
     // A missing one is never made, whatever its name holds.
+#ifdef Q_OS_WIN
+    const QString missing = venue.DirPath() + QStringLiteral("/new&mode=rwc.db");
+#else
     const QString missing = venue.DirPath() + QStringLiteral("/new?mode=rwc.db");
+#endif
     EXPECT_THROW(RunOn(missing, QStringLiteral("select 1")), EOleException);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(QDir(venue.DirPath()).entryList(QDir::Files).filter(QStringLiteral("new")), QStringList());
@@ -113,6 +124,9 @@ TEST(SqliteConnection, NamesThatAUriWouldMisreadOpenTheirOwnFile)
 
 TEST(SqliteConnection, ClosingLetsGoOfTheFileAfterPreparedInserts)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the process's open files are counted through /proc";
+#endif
     TVenueDb venue;
     const int look = OpenDescriptorsOn(venue.Path());
     {
