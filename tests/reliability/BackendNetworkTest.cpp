@@ -8,6 +8,7 @@
 #include "data/Field.h"
 #include "data/Transaction.h"
 #include "generate/GenerationFixture.h"
+#include "support/PostedMaster.h"
 #include "support/RunMessages.h"
 #include "support/VenueBackend.h"
 
@@ -27,16 +28,6 @@ uint32_t CodeOf(const std::function<void()> &action)
         return error.ErrorCode();
     }
     return 0;
-}
-
-int PostMaster(TADOQuery &master, int warehouse)
-{
-    master.Insert();
-    master.FieldByName(QStringLiteral("CS_ID")).SetAsInteger(12);
-    master.FieldByName(QStringLiteral("CK_ID")).SetAsInteger(warehouse);
-    master.FieldByName(QStringLiteral("CKYYXS_Date")).SetAsInteger(1705294710);
-    master.Post();
-    return master.FieldByName(QStringLiteral("CKYYXS_ID")).AsInteger();
 }
 
 // Names of every length the column (nvarchar(100)) holds.

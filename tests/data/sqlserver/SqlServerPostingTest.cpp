@@ -8,6 +8,7 @@
 #include "data/ADOQuery.h"
 #include "data/Field.h"
 #include "data/Transaction.h"
+#include "support/PostedMaster.h"
 #include "support/TdsVenue.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@
 namespace {
 
 const QString kDetailTable = QStringLiteral("CKY_YingYeXiaoShouMingXi");
-
-// A master row posted on its query; its key as the program reads it, right after posting.
-int PostMaster(TADOQuery &master, int warehouse)
-{
-    master.Insert();
-    master.FieldByName(QStringLiteral("CS_ID")).SetAsInteger(12);
-    master.FieldByName(QStringLiteral("CK_ID")).SetAsInteger(warehouse);
-    master.FieldByName(QStringLiteral("CKYYXS_Date")).SetAsInteger(1705294710);
-    master.Post();
-    return master.FieldByName(QStringLiteral("CKYYXS_ID")).AsInteger();
-}
 
 // The name of detail row i: Chinese text of every length up to past nvarchar(4000).
 QString ItemName(int i)
