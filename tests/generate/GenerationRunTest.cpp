@@ -343,6 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GenerationTest, TwoRunsStartedTogetherWriteOneSetOfDocuments)
 {
+#ifdef Q_OS_WIN
+    // Under Wine a std::thread of MinGW-w64 crashes now and then as it ends, in the run-time's
+    // thread clean-up (seen once in three runs). The program runs a generation on its main thread
+    // only; the threaded run is checked on Linux, under ThreadSanitizer too.
+    GTEST_SKIP() << "a std::thread's clean-up crashes now and then under Wine (MinGW-w64)";
+#endif
     FillVenue(venue);
     RunOutcome outcomes[2];
     QStringList messages[2];
